@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "html/PageKind.h"
+
 // The target directory could not be created.
 class EDirectoryError : public std::runtime_error {
 public:
@@ -25,6 +27,8 @@ public:
 
 struct TConversionOptions {
     bool Utf8 = false;      // pages in UTF-8 instead of Windows-1252
+    TPageKind Page = TPageKind::Classic; // which kind of page each sheet becomes
+    bool InlineImages = false; // pictures as data: URLs in the page instead of files beside it
     std::optional<uint64_t> MaxOutput; // the most bytes all pages of the workbook may have together
     std::u16string Password; // of an encrypted workbook; empty for the default one
     std::function<void(double)> OnProgress; // the read's progress, 0..1, after every record

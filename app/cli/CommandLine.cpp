@@ -64,6 +64,14 @@ bool ApplyOption(const std::string& option, TCommandLine& line, bool& dump, bool
         line.Options.Utf8 = true;
     else if (option == "--encoding=windows-1252")
         line.Options.Utf8 = false;
+    else if (option == "--page=classic")
+        line.Options.Page = TPageKind::Classic;
+    else if (option == "--page=full")
+        line.Options.Page = TPageKind::Full;
+    else if (option == "--page=fragment")
+        line.Options.Page = TPageKind::Fragment;
+    else if (option == "--inline-images")
+        line.Options.InlineImages = true;
     else if (StartsWith(option, "--password="))
         line.Options.Password = Utf8ToWide(option.substr(11));
     else if (StartsWith(option, "--max-output=")) {

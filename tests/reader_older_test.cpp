@@ -99,6 +99,10 @@ TEST(OlderVersions, EightBitTextInTheWorkbooksCodePage)
         {1251, "\xcf\xf0\xe8\xe2\xe5\xf2", u"\u041f\u0440\u0438\u0432\u0435\u0442"}, // Privet
         {932, "\x93\xfa\x96\x7b\x8c\xea", u"\u65e5\u672c\u8a9e"},                   // Shift-JIS: Nihongo
         {1252, "Caf\xe9", u"Caf\u00e9"},
+        // Vietnamese: the converter holds back a base letter that a combining
+        // mark may follow, so the last letter of every text was lost.
+        {1258, "Format", u"Format"},
+        {1258, "H\xe0 N\xf4\xf2i", u"H\u00e0 N\u1ed9i"},
     };
     for (const auto& c : cases) {
         for (int version : {3, 5}) {
@@ -109,6 +113,7 @@ TEST(OlderVersions, EightBitTextInTheWorkbooksCodePage)
             // Windows-1252 text stays 8-bit, as in BIFF8 files.
             EXPECT_EQ(label.IsString(), c.CodePage == 1252);
             EXPECT_EQ(TextOf(CellAt(*file, 0, 4).Value()), c.Text);
+            EXPECT_EQ(FormatOf(*file, CellAt(*file, 0, 1)), "0.000");
             if (version == 5) {
                 EXPECT_EQ(FirstSheet(*file).Name(), c.Text);
             }

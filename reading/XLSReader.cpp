@@ -106,7 +106,7 @@ void TXLSReader::Read(const std::u16string& fileName, const std::u16string& pass
 
     {
         TBIFFStream stream(source);
-        stream.ZeroIdIsRecord = bareStream != nullptr;
+        stream.EmptyZeroIdEnds = bareStream != nullptr;
         stream.Rewind();
         TRecordCursor cursor(stream);
         cursor.OnProgress = OnProgress;

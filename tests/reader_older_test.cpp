@@ -121,6 +121,27 @@ TEST(OlderVersions, EightBitTextInTheWorkbooksCodePage)
     }
 }
 
+// One BIFF5 writer stores DIMENSIONS under the BIFF2 id 0, in every sheet and
+// in embedded charts: none of them ends the records, so the cells after them
+// and the sheets after the first chart are read. The chart's own cells stay
+// out of the sheet.
+TEST(OlderVersions, DimensionsUnderIdZeroEndNothing)
+{
+    for (int version : {3, 4, 5}) {
+        SCOPED_TRACE(testing::Message() << "BIFF" << version);
+        auto file = OpenXlsBytes(OlderSampleFile({.Version = version, .Workbook4 = true, .ZeroIdDimensions = true}));
+        EXPECT_EQ(TextOf(CellAt(*file, 0, 0).Value()), u"Text");
+        EXPECT_EQ(CellAt(*file, 0, 6).Formula(), "B1+5");
+        EXPECT_TRUE(CellAt(*file, 1, 0).Value().IsDate());
+        if (version == 3) continue; // one sheet
+        const TSheets& sheets = file->Workbook().Sheets();
+        ASSERT_EQ(sheets.Count(), 2);
+        const TCell* second = sheets.Items(1)->Cells().FindCell(0, 0);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->Value().AsDouble(), 2);
+    }
+}
+
 TEST(OlderVersions, Biff4WorkbookHasItsSheets)
 {
     auto file = OpenXlsBytes(OlderSampleFile({.Version = 4, .Workbook4 = true}));

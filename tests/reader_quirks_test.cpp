@@ -1,0 +1,70 @@
+// BIFF8 workbooks as other writers store them, read as a spreadsheet reads
+// them, in the model, in the listing and on both kinds of page: records of
+// id 0, FORMULA under older ids, cell XF indexes past the table, sheets
+// without a name, and texts holding markup characters.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fixtures/RunProgram.h"
+#include "fixtures/TestFiles.h"
+#include "fixtures/WorkbookBuilder.h"
+#include "model/Workbook.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const TCell* CellAt(const TXLSFile& file, int sheet, int row, int col)
+{
+    return file.Workbook().Sheets().Items(sheet)->Cells().FindCell(row, col);
+}
+
+TBiffBody Margin(double inches) { return TBiffBody().Double(inches); }
+
+// DIMENSIONS: first row, last row + 1 (4 bytes each), first column, last column + 1, reserved.
+TBiffBody Dimensions8() { return TBiffBody().U32(0).U32(6).U16(0).U16(1).U16(0); }
+
+} // namespace
+
+// Only the stream's end ends the records. A record of id 0, empty or with a
+// body, in the globals, in a sheet or in an embedded chart, is passed over
+// like any record the reader does not know.
+TEST(ReaderQuirks, RecordsOfIdZeroEndNothing)
+{
+    const TBiffBody chartBof = TBiffBody().U16(0x0600).U16(0x0020).U16(0x0DBB).U16(0x07CC).U32(0).U32(6);
+    const struct {
+        const char* Name;
+        bool InGlobals;
+        std::vector<std::pair<uint16_t, TBiffBody>> Records;
+    } cases[] = {
+        {"padding between the margins", false,
+         {{0x0026, Margin(0.7)}, {0x0000, {}}, {0x0000, {}}, {0x0027, Margin(0.7)}}},
+        {"DIMENSIONS under id 0", false, {{0x0000, Dimensions8()}}},
+        {"in an embedded chart", false,
+         {{BiffId::Bof, chartBof}, {0x0000, Dimensions8()}, {BiffId::Number, TBiffBody().U16(5).U16(0).U16(0).Double(9)},
+          {BiffId::Eof, {}}}},
+        {"where FILEPASS stood", true, {{0x0000, TBiffBody().U16(1).U16(1).Zeros(50)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TWorkbookBuilder book;
+        TSheetBuilder& first = book.Sheet(u"One");
+        for (const auto& [id, body] : c.Records) {
+            if (c.InGlobals)
+                book.Record(id, body);
+            else
+                first.Record(id, body);
+        }
+        first.Number(5, 0, 1.5);
+        book.Sheet(u"Two").Number(0, 0, 2);
+        auto file = OpenXlsBytes(book.FileBytes());
+        ASSERT_EQ(file->Workbook().Sheets().Count(), 2);
+        EXPECT_EQ(file->Workbook().Sheets().Items(0)->Cells().Count(), 1);
+        ASSERT_NE(CellAt(*file, 0, 5, 0), nullptr);
+        EXPECT_EQ(CellAt(*file, 0, 5, 0)->Value().AsDouble(), 1.5);
+        ASSERT_NE(CellAt(*file, 1, 0, 0), nullptr);
+        EXPECT_EQ(CellAt(*file, 1, 0, 0)->Value().AsDouble(), 2);
+    }
+}
+

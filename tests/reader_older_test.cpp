@@ -142,6 +142,18 @@ TEST(OlderVersions, DimensionsUnderIdZeroEndNothing)
     }
 }
 
+// Some writers of BIFF5-8 store FORMULA under its BIFF3 and BIFF4 ids.
+TEST(OlderVersions, Biff5FormulaUnderOlderIds)
+{
+    for (uint16_t id : {0x0206, 0x0406}) {
+        SCOPED_TRACE(id);
+        auto file = OpenXlsBytes(OlderSampleFile({.Version = 5, .FormulaId = id}));
+        EXPECT_EQ(CellAt(*file, 0, 6).Value().AsDouble(), 8.5);
+        EXPECT_EQ(CellAt(*file, 0, 6).Formula(), "B1+5");
+        EXPECT_EQ(TextOf(CellAt(*file, 0, 4).Value()), u"Text"); // a string result and its STRING record
+    }
+}
+
 TEST(OlderVersions, Biff4WorkbookHasItsSheets)
 {
     auto file = OpenXlsBytes(OlderSampleFile({.Version = 4, .Workbook4 = true}));

@@ -20,6 +20,17 @@ const TCell* CellAt(const TXLSFile& file, int sheet, int row, int col)
     return file.Workbook().Sheets().Items(sheet)->Cells().FindCell(row, col);
 }
 
+// Cell text, number and formula columns of the listing under the neutral locale.
+std::string Dump(const std::string& source)
+{
+    const TProgramResult run = RunProgram(QUILLON_BINARY, {"--dump", source}, "", {{"LC_ALL", "C"}});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    return run.Out;
+}
+
+std::vector<uint8_t> Tokens(std::initializer_list<int> bytes) { return {bytes.begin(), bytes.end()}; }
+
 TBiffBody Margin(double inches) { return TBiffBody().Double(inches); }
 
 // DIMENSIONS: first row, last row + 1 (4 bytes each), first column, last column + 1, reserved.
@@ -65,6 +76,27 @@ TEST(ReaderQuirks, RecordsOfIdZeroEndNothing)
         EXPECT_EQ(CellAt(*file, 0, 5, 0)->Value().AsDouble(), 1.5);
         ASSERT_NE(CellAt(*file, 1, 0, 0), nullptr);
         EXPECT_EQ(CellAt(*file, 1, 0, 0)->Value().AsDouble(), 2);
+    }
+}
+
+// FORMULA under the BIFF3 id 0x0206 and the BIFF4 id 0x0406, in the BIFF8
+// layout: the cached result, the formula text and a string result's STRING.
+TEST(ReaderQuirks, FormulaUnderOlderIds)
+{
+    TScratchDir dir;
+    for (uint16_t id : {0x0206, 0x0406}) {
+        SCOPED_TRACE(id);
+        TWorkbookBuilder book;
+        TSheetBuilder& sheet = book.Sheet(u"S");
+        sheet.Formula(0, 0, NumberResult(3), Tokens({0x1E, 1, 0, 0x1E, 2, 0, 0x03})); // 1+2
+        sheet.Records.back().first = id;
+        sheet.Formula(1, 0, SpecialResult(0)).String(u"abc");
+        sheet.Records[sheet.Records.size() - 2].first = id;
+        const std::string source = dir.File("formula.xls");
+        WriteWholeFile(source, book.FileBytes());
+        EXPECT_EQ(Dump(source), "# sheet 1: S\n"
+                                "A1\tnumber\t3\t3\t1+2\n"
+                                "A2\tstring\tabc\tabc\t\n");
     }
 }
 

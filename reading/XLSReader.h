@@ -20,6 +20,7 @@ class TCell;
 class TPtgParser;
 class TRecordCursor;
 class TSheet;
+class TVirtualXFTable;
 class TWorkbook;
 
 // The five reading switches of TXLSFile.
@@ -45,8 +46,14 @@ double SerialToDate(double serial, bool date1904);
 // is 0x0500 (BIFF5 and BIFF7), else 8.
 int BiffVersionOfBof(uint16_t id, uint16_t versionWord);
 
-// The last step of every cell record: the XF index (when it is inside the XF
-// table) and, for a numeric value under a date format, the value as a date.
+// The XF a cell record's index stands for: the index itself inside the
+// table; past it the default cell format (XF 15, or the table's default
+// record in a table without it), whatever the row or column carries.
+int32_t CellXFIndex(const TVirtualXFTable& xfs, int32_t xfIndex);
+
+// The last step of every cell record: the XF index (past the table, that of
+// CellXFIndex) and, for a numeric value under a date format, the value as a
+// date.
 void ApplyCellFormat(TCell& cell, int32_t xfIndex);
 
 class TXLSReader {

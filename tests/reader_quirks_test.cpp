@@ -29,6 +29,17 @@ std::string Dump(const std::string& source)
     return run.Out;
 }
 
+// The first page of `source` as the given page kind writes it.
+std::string FirstPage(const TScratchDir& dir, const std::string& source, const std::string& pageKind)
+{
+    const fs::path target = dir.Path() / pageKind / "book.htm";
+    const TProgramResult run = RunProgram(QUILLON_BINARY, {"--page=" + pageKind, source, target.string()}, "",
+                                          {{"LC_ALL", "C"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    const auto bytes = ReadWholeFile(target.string());
+    return std::string(bytes.begin(), bytes.end());
+}
+
 std::vector<uint8_t> Tokens(std::initializer_list<int> bytes) { return {bytes.begin(), bytes.end()}; }
 
 TBiffBody Margin(double inches) { return TBiffBody().Double(inches); }
@@ -97,6 +108,48 @@ TEST(ReaderQuirks, FormulaUnderOlderIds)
         EXPECT_EQ(Dump(source), "# sheet 1: S\n"
                                 "A1\tnumber\t3\t3\t1+2\n"
                                 "A2\tstring\tabc\tabc\t\n");
+    }
+}
+
+// A cell whose XF index lies past the table takes the default cell format
+// (XF 15), not the date format of its row or column, and shows its number.
+TEST(ReaderQuirks, XFIndexPastTheTableMeansTheDefaultCellFormat)
+{
+    TWorkbookBuilder book;
+    book.Font();
+    for (int i = 0; i < 16; ++i)
+        book.XF();
+    book.Format(164, u"yyyy-mm-dd hh:mm").XF({.FormatCode = 164}); // XF 16
+    TSheetBuilder& sheet = book.Sheet(u"S");
+    sheet.Record(BiffId::ColInfo, TBiffBody().U16(3).U16(3).U16(2560).U16(16).U16(0).U16(0));
+    sheet.Record(BiffId::Row, TBiffBody().U16(0).U16(0).U16(4).U16(300).U16(0).U16(0).U16(0x0180).U16(16));
+    sheet.Number(0, 0, 45, 500)                                          // A1, in the row of dates
+        .Rk(0, 1, 0x3FF00000, 17)                                        // B1: 1, one past the table
+        .Formula(0, 2, NumberResult(7), Tokens({0x1E, 7, 0}), 900)       // C1
+        .Number(4, 3, 46, 0xFFFF)                                        // D5, in the column of dates
+        .Number(4, 4, 45, 16);                                           // E5, a date of its own
+    TScratchDir dir;
+    const std::string source = dir.File("xf.xls");
+    WriteWholeFile(source, book.FileBytes());
+
+    auto file = OpenXlsBytes(book.FileBytes());
+    for (const auto& [row, col] : {std::pair{0, 0}, {0, 1}, {0, 2}, {4, 3}}) {
+        const TCell* cell = CellAt(*file, 0, row, col);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->XFIndex(), 15) << row << "," << col;
+        EXPECT_TRUE(cell->Value().IsFloat()) << row << "," << col;
+    }
+    const std::string dump = Dump(source);
+    EXPECT_NE(dump.find("A1\tnumber\t45\t45\t\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("B1\tnumber\t1\t1\t\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("C1\tnumber\t7\t7\t7\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("D5\tnumber\t46\t46\t\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("E5\tdate\t1900-02-14T00:00:00\t1900-02-14 00:00\t\n"), std::string::npos) << dump;
+    for (const std::string kind : {"classic", "full"}) {
+        const std::string page = FirstPage(dir, source, kind);
+        EXPECT_EQ(page.find("yyyy"), std::string::npos) << kind;
+        for (const char* shown : {">45<", ">1<", ">7<", ">46<", ">1900-02-14 00:00<"})
+            EXPECT_NE(page.find(shown), std::string::npos) << kind << ": " << shown;
     }
 }
 

@@ -116,6 +116,9 @@ private:
     // Depth +1 at BOF, -1 at EOF; back at depth 0 the next sheet's turn begins.
     void PassSubstreamBound(int step);
     void HandleBoundSheet();
+    // A sheet of a BOUNDSHEET record. An empty name becomes the one a
+    // spreadsheet gives a new sheet: "Sheet" and its position, made unique.
+    void AddBoundSheet(std::u16string name, uint8_t kind);
     void HandleFont();
     void HandleXF();
     void HandlePalette();

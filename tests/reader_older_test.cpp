@@ -154,6 +154,14 @@ TEST(OlderVersions, Biff5FormulaUnderOlderIds)
     }
 }
 
+// An empty sheet name gets the name a spreadsheet gives a new sheet.
+TEST(OlderVersions, Biff5EmptySheetName)
+{
+    auto file = OpenXlsBytes(OlderSampleFile({.Version = 5, .Text = ""}));
+    EXPECT_EQ(FirstSheet(*file).Name(), u"Sheet1");
+    EXPECT_EQ(file->Workbook().Sheets().Items(1)->Name(), u"Zwei");
+}
+
 TEST(OlderVersions, Biff4WorkbookHasItsSheets)
 {
     auto file = OpenXlsBytes(OlderSampleFile({.Version = 4, .Workbook4 = true}));

@@ -153,3 +153,35 @@ TEST(ReaderQuirks, XFIndexPastTheTableMeansTheDefaultCellFormat)
     }
 }
 
+// A sheet without a name gets the name a spreadsheet gives a new sheet:
+// "Sheet" and its position, the next free number when that is taken.
+TEST(ReaderQuirks, EmptySheetNames)
+{
+    const struct {
+        std::vector<std::u16string> Stored, Read;
+    } cases[] = {
+        {{u"", u"B"}, {u"Sheet1", u"B"}},
+        {{u"A", u""}, {u"A", u"Sheet2"}},
+        {{u"Sheet2", u""}, {u"Sheet2", u"Sheet3"}},
+        {{u"", u"", u"Sheet3", u""}, {u"Sheet1", u"Sheet2", u"Sheet3", u"Sheet4"}},
+    };
+    for (const auto& c : cases) {
+        TWorkbookBuilder book;
+        for (size_t i = 0; i < c.Stored.size(); ++i)
+            book.Sheet(c.Stored[i]).Number(0, 0, double(i));
+        auto file = OpenXlsBytes(book.FileBytes());
+        const TSheets& sheets = file->Workbook().Sheets();
+        ASSERT_EQ(sheets.Count(), int(c.Read.size()));
+        for (int i = 0; i < sheets.Count(); ++i) {
+            EXPECT_EQ(sheets.Items(i)->Name(), c.Read[size_t(i)]);
+            EXPECT_EQ(sheets.Items(i)->Cells().FindCell(0, 0)->Value().AsDouble(), i);
+        }
+    }
+    TWorkbookBuilder book;
+    book.Sheet(u"").Number(0, 0, 1);
+    TScratchDir dir;
+    const std::string source = dir.File("unnamed.xls");
+    WriteWholeFile(source, book.FileBytes());
+    EXPECT_EQ(Dump(source), "# sheet 1: Sheet1\nA1\tnumber\t1\t1\t\n");
+}
+

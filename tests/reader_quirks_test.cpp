@@ -185,3 +185,21 @@ TEST(ReaderQuirks, EmptySheetNames)
     EXPECT_EQ(Dump(source), "# sheet 1: Sheet1\nA1\tnumber\t1\t1\t\n");
 }
 
+// "<" and ">" in a cell text reach both kinds of page as character
+// references, beside "&"; the listing keeps them as they are.
+TEST(ReaderQuirks, MarkupCharactersInTexts)
+{
+    TWorkbookBuilder book;
+    book.Sheet(u"S").Label(0, 0, u"West <Hafen> & Kai").Label(1, 0, u"<b>");
+    TScratchDir dir;
+    const std::string source = dir.File("markup.xls");
+    WriteWholeFile(source, book.FileBytes());
+    for (const std::string kind : {"classic", "full"}) {
+        const std::string page = FirstPage(dir, source, kind);
+        EXPECT_NE(page.find(">West &lt;Hafen&gt; &amp; Kai<"), std::string::npos) << kind;
+        EXPECT_NE(page.find(">&lt;b&gt;<"), std::string::npos) << kind;
+        EXPECT_EQ(page.find("_Hafen_"), std::string::npos) << kind;
+        EXPECT_EQ(page.find("<b>"), std::string::npos) << kind;
+    }
+    EXPECT_NE(Dump(source).find("A1\tstring\tWest <Hafen> & Kai\t"), std::string::npos);
+}

@@ -174,6 +174,7 @@ void WorkbookSeeds(TSeedDir& dir, const fs::path& sample)
     dir.Add(OlderSampleFile({.Version = 5, .CodePage = 932, .Text = "\x93\xfa\x96\x7b"}));
     dir.Add(OlderSampleFile({.Version = 3, .CodePage = 1251, .Text = "\xcf\xf0\xe8"}));
     dir.Add(OlderSampleFile({.Version = 4, .Workbook4 = true}));
+    dir.Add(OlderSampleFile({.Version = 5, .ZeroIdDimensions = true, .FormulaId = 0x0406}));
     const std::vector<uint8_t> bare = OlderSampleFile({.Version = 2});
     dir.Add(std::vector<uint8_t>(bare.begin(), bare.begin() + long(bare.size() / 2)));
 

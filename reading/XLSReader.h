@@ -20,6 +20,7 @@ class TCell;
 class TPtgParser;
 class TRecordCursor;
 class TSheet;
+class TVirtualXFTable;
 class TWorkbook;
 
 // The five reading switches of TXLSFile.
@@ -45,8 +46,14 @@ double SerialToDate(double serial, bool date1904);
 // is 0x0500 (BIFF5 and BIFF7), else 8.
 int BiffVersionOfBof(uint16_t id, uint16_t versionWord);
 
-// The last step of every cell record: the XF index (when it is inside the XF
-// table) and, for a numeric value under a date format, the value as a date.
+// The XF a cell record's index stands for: the index itself inside the
+// table; past it the default cell format (XF 15, or the table's default
+// record in a table without it), whatever the row or column carries.
+int32_t CellXFIndex(const TVirtualXFTable& xfs, int32_t xfIndex);
+
+// The last step of every cell record: the XF index (past the table, that of
+// CellXFIndex) and, for a numeric value under a date format, the value as a
+// date.
 void ApplyCellFormat(TCell& cell, int32_t xfIndex);
 
 class TXLSReader {
@@ -109,6 +116,9 @@ private:
     // Depth +1 at BOF, -1 at EOF; back at depth 0 the next sheet's turn begins.
     void PassSubstreamBound(int step);
     void HandleBoundSheet();
+    // A sheet of a BOUNDSHEET record. An empty name becomes the one a
+    // spreadsheet gives a new sheet: "Sheet" and its position, made unique.
+    void AddBoundSheet(std::u16string name, uint8_t kind);
     void HandleFont();
     void HandleXF();
     void HandlePalette();

@@ -139,6 +139,19 @@ void WorkbookSeeds(TSeedDir& dir, const fs::path& sample)
     dir.Add(XlsFileBytes(full));
     dir.Add(XlsFileBytes(full, 4096));
     dir.Add(XlsFileBytes(EncryptWorkbookStream(full)));
+    // Every scheme with the default password, so the fuzzer gets past the
+    // password check: CryptoAPI at 40 and 128 bits, XOR in BIFF8 and BIFF5.
+    for (uint32_t keyBits : {40u, 128u}) {
+        TEncryptOptions cryptoApi;
+        cryptoApi.Scheme = TEncryptScheme::CryptoApi;
+        cryptoApi.KeyBits = keyBits;
+        dir.Add(XlsFileBytes(EncryptWorkbookStream(full, cryptoApi)));
+    }
+    TEncryptOptions xorOptions;
+    xorOptions.Scheme = TEncryptScheme::Xor;
+    dir.Add(XlsFileBytes(EncryptWorkbookStream(full, xorOptions)));
+    xorOptions.Biff5 = true;
+    dir.Add(XlsFileBytes(EncryptWorkbookStream(OlderSampleStream({.Version = 5}), xorOptions), 512, "Book"));
 
     TWorkbookBuilder small;
     small.Sheet(u"Sheet1").Number(0, 0, 12).Label(0, 1, u"a<b");

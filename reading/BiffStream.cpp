@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/LittleEndian.h"
 #include "reading/CFile.h"
@@ -34,7 +35,7 @@ bool TBIFFStream::FetchBlock()
 
 void TBIFFStream::DecryptCurrentBlock()
 {
-    DecryptBlock(FRawBlock.data(), uint32_t(FBlockIndex), FKey, FPlainBlock.data(), FCipherState);
+    FCipher->DecryptBlock(FRawBlock.data(), uint32_t(FBlockIndex), FPlainBlock.data());
 }
 
 uint64_t TBIFFStream::ReadOffset() const
@@ -93,9 +94,9 @@ bool TBIFFStream::NextRecord()
     return Take(Record.Data.Data(), Record.Length, FDecrypting);
 }
 
-void TBIFFStream::StartDecryption(const TXLSKey& key)
+void TBIFFStream::StartDecryption(std::unique_ptr<TStreamCipher> cipher)
 {
-    FKey = key;
+    FCipher = std::move(cipher);
     FDecrypting = true;
     if (FBlockIndex >= 0) DecryptCurrentBlock();
 }

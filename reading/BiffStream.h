@@ -5,9 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "reading/Streams.h"
-#include "reading/XLSProtect.h"
+#include "reading/StreamCipher.h"
 
 class TCFileStream;
 
@@ -34,7 +35,9 @@ public:
     bool NextRecord();
     // Decrypts the block now in the buffers and every block fetched later, so
     // the bodies of all records after the current one are read in clear.
-    void StartDecryption(const TXLSKey& key);
+    void StartDecryption(std::unique_ptr<TStreamCipher> cipher);
+    // The same with RC4 and a key derived from MD5.
+    void StartDecryption(const TXLSKey& key) { StartDecryption(std::make_unique<TRC4Cipher>(key)); }
     bool Decrypting() const { return FDecrypting; }
 
     uint32_t StreamSize() const;
@@ -58,8 +61,7 @@ private:
 
     TCFileStream* FSource;
     bool FDecrypting = false;
-    TXLSKey FKey {};
-    TRC4 FCipherState;
+    std::unique_ptr<TStreamCipher> FCipher;
     bool FHaveBlock = false;
     std::array<uint8_t, BlockSize> FRawBlock {};
     std::array<uint8_t, BlockSize> FPlainBlock {};

@@ -14,6 +14,7 @@
 #include "styles/Variant.h"
 
 class TBIFFStream;
+class TEasyStream;
 class TCodePage;
 struct TContinuedString;
 class TCell;
@@ -235,6 +236,15 @@ private:
 
     // Decryption (FilePass.cpp).
     void HandleFilePass();
+    void StartRC4Decryption(TEasyStream& data);
+    void StartCryptoApiDecryption(TEasyStream& data);
+    void StartXorDecryption(TEasyStream& data);
+    // Starts decryption with the cipher that `tryPassword` (password ->
+    // cipher, or null when it does not open the workbook) gives for the
+    // caller's password or else the default password; a caller's password
+    // longer than `maxLength` is refused first.
+    template <typename TryPassword>
+    void OpenWithPassword(size_t maxLength, TryPassword tryPassword);
 
     TWorkbook& FWorkbook;
     TReadOptions FOptions;

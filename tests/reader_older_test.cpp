@@ -202,14 +202,21 @@ TEST(OlderVersions, WhatIsStillRefusedKeepsItsMessage)
     EXPECT_EQ(OpenErrorCode(XlsFileBytes(OlderSampleStream({.Version = 5}), 512, "Books")), 2);
 }
 
+// Excel 2.x-4.0 obfuscation is not read; an Excel 95 FILEPASS is XOR
+// obfuscation, whose password this key and verifier do not belong to.
 TEST(OlderVersions, ObfuscatedFilesAreRefusedWithTheEncryptionMessage)
 {
-    for (int version : {2, 4, 5}) {
+    const std::pair<int, std::string> cases[] = {
+        {2, "Error: data is protected, and this encryption type not supported."},
+        {4, "Error: data is protected, and this encryption type not supported."},
+        {5, "Error: file is protected, and password is invalid!"},
+    };
+    for (const auto& [version, message] : cases) {
         try {
             OpenXlsBytes(OlderSampleFile({.Version = version, .FilePass = true}));
             ADD_FAILURE() << "no exception for BIFF" << version;
         } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), "Error: data is protected, and this encryption type not supported.");
+            EXPECT_EQ(e.what(), message);
         }
     }
 }

@@ -37,24 +37,41 @@ struct TFullCellFormat {
     const TXFExactColors* Exact = nullptr;
 };
 
+// The inner padding of a cell on each side of its text, and the extra
+// padding of one indent level (about three characters of a 10 pt font), in
+// CSS pixels.
+constexpr int CellPaddingPx = 2;
+constexpr int IndentLevelPx = 9;
+
 // The CSS declarations of a cell (no selector, no braces), each
 // "property: value;" and separated by single spaces: font, colour,
-// effective horizontal alignment for `kind`, vertical alignment, indent,
-// rotation, wrapping, fill and the four borders.
+// effective horizontal alignment for `kind`, vertical alignment, indent (as
+// padding on the side the alignment points to), wrapping, clipping, fill
+// and the four borders. `textHasLineBreak` makes the cell wrap.
 //
-// What CSS cannot say alone is left to the writer:
-// - fill alignment (RepeatsText): the text is repeated across the cell by
-//   the writer (RepeatedFillText in html/TextOverflow.h); the declarations
-//   align it left and clip it;
+// What a table cell cannot take, or CSS cannot say alone, is left to the
+// writer:
+// - FullTextBoxStyle: rotation, vertical stacked letters and the cell
+//   font's super-/subscript go on an inner box around the text;
+// - fill alignment (RepeatsText): the writer repeats the text across the
+//   cell (RepeatedFillText in html/TextOverflow.h); the declarations align
+//   it left and clip it;
 // - centre across selection: the declarations centre the text; the writer
 //   centres it over CentreAcrossSpan's cells (html/TextOverflow.h);
-// - overflow into empty neighbours (html/TextOverflow.h): the declarations
-//   keep the text on one line (white-space: pre) unless the cell wraps.
-std::string FullCellStyle(const TFullCellFormat& format, TCellValueKind kind);
+// - overflow into empty neighbours (RowOverflow in html/TextOverflow.h):
+//   the declarations keep unwrapped text on one line and clip every cell
+//   (overflow: hidden); the writer gives an overflowing cell
+//   "overflow: visible" in a rule that comes later.
+std::string FullCellStyle(const TFullCellFormat& format, TCellValueKind kind, bool textHasLineBreak = false);
+
+// The declarations of an inline box around the cell's text, for what the
+// cell itself cannot take: rotation (1-90 counter-clockwise, 91-180
+// clockwise by angle - 90, 255 letters stacked upright) and the cell
+// font's super-/subscript. Empty when the text needs no box.
+std::string FullTextBoxStyle(const TFullCellFormat& format);
 
 // The font part alone (family, size, colour, weight, style, decorations,
-// super-/subscript), for a cell's font and for the formatting runs of rich
-// text. `exactText` overrides the font's palette colour when not null.
+// super-/subscript), for the formatting runs of rich text in a span. `exactText` overrides the font's palette colour when not null.
 std::string FullFontStyle(const TFontRecord& font, const TPalette& palette, const TColor* exactText = nullptr);
 
 // One border side (BorderLeft ... BorderBottom) as a CSS border value, for

@@ -13,11 +13,9 @@
 #include <vector>
 
 #include "html/FullCellStyle.h"
+#include "platform/Locale.h"
 #include "styles/Variant.h"
 #include "styles/XLSFont.h"
-
-// The inner padding a cell keeps on each side of its text, in pixels.
-constexpr int CellPaddingPx = 2;
 
 // The estimated width in pixels of a UTF-8 text in `font` (its widest line).
 int EstimateTextWidthPx(const std::string& utf8Text, const TFontRecord& font);
@@ -70,5 +68,6 @@ std::string RepeatedFillText(const std::string& utf8Text, const TFontRecord& fon
 // value with as many significant digits as fit (scientific notation when
 // the integer part does not fit), or, under any other format or when even
 // that does not fit, "#" marks across the column (at least one).
+// General's shorter forms are written with `locale`'s decimal separator.
 std::string FitNumberText(double value, const std::string& displayText, bool generalFormat,
-                          const TFontRecord& font, int columnWidthPx);
+                          const TFontRecord& font, int columnWidthPx, const TLocale& locale = UserLocale());

@@ -32,6 +32,10 @@ struct TXFExactColors {
     bool operator==(const TXFExactColors&) const = default;
 };
 
+// `color` lightened (tint > 0) or darkened (tint < 0) by the share |tint|
+// (-1..1) of its luminance, as the tint of a full colour works.
+TColor TintedColor(TColor color, double tint);
+
 // The exact colours by XF index of the workbook's XF table.
 class TXFExactColorTable {
 public:

@@ -52,6 +52,8 @@ TWorkbookBuilder FullWorkbook()
     book.XF({5, 164, true, 2, true, 1, 1, {1, 2, 3, 4}, 1, 10, 11});
     book.XF({0, 165});
     book.XF({0, 14, false, 3, false, 0, 0, {}, 2, 12, 13});
+    book.XF({0, 0, true, 0, false, 2, 0, {2, 0, 0, 0}, 1, 10, 65, true}); // refined by an XFEXT
+    book.Record(BiffId::XFExt, XFExtBody(4, {{4, 2, 0, 0x203040}, {13, 1, -8000, 10}, {9, 2, 12000, 0x0000FF}, {5, 3, 0, 4}}));
     book.SharedStrings({u"alpha", u"\u0416\u0417 wide", u"", std::u16string(300, u'x')});
     book.Record(BiffId::ExternSheet, TBiffBody().U16(2).U16(0).U16(0).U16(0).U16(0).U16(1).U16(1));
     book.Record(BiffId::Name, NameBody(0x0020, u"\x06", Area3dToken(0, 0, 9, 0, 3)));

@@ -60,6 +60,7 @@ const TXLSReader::TDispatchEntry TXLSReader::DispatchTable[] = {
     {0x041E, &TXLSReader::HandleFormat},
     {0x04BC, &TXLSReader::HandleSharedFormula},
     {0x0809, &TXLSReader::HandleBof},
+    {0x087D, &TXLSReader::HandleXFExt},
 };
 
 namespace {

@@ -122,6 +122,7 @@ private:
     void AddBoundSheet(std::u16string name, uint8_t kind);
     void HandleFont();
     void HandleXF();
+    void HandleXFExt();
     void HandlePalette();
     void HandleFormat();
     void HandleSst();
@@ -271,6 +272,7 @@ private:
     std::vector<uint8_t> FSheetKinds;
     bool FFontsCleared = false;
     bool FXFsCleared = false;
+    std::vector<bool> FXFHasExt; // by XF index: the XF says an XFEXT refines it
     int32_t FPendingRow = -1, FPendingCol = -1, FPendingXF = -1;
 
     std::vector<std::string> FSharedStrings; // marker byte (0 narrow, 1 UTF-16LE), then the characters

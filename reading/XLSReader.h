@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "styles/DateSerial.h"
 #include "styles/Variant.h"
 
 class TBIFFStream;
@@ -35,12 +36,6 @@ struct TReadOptions {
 
 // The double an RK value packs ([MS-XLS] 2.5.217).
 double RKToDouble(uint32_t rk);
-
-// The date value (days since 1899-12-30) of a serial number of the file.
-// 1900 system: serials below 60 count from 1900-01-01, 60 (the day 1900-02-29
-// that never was) and 61 are both 1900-03-01, later serials are the date
-// value as they stand. 1904 system: serial + 1462.
-double SerialToDate(double serial, bool date1904);
 
 // The BIFF version of a file whose first BOF has this id and version word:
 // 2, 3 or 4 by the id (0x0009, 0x0209, 0x0409); for 0x0809, 5 when the word

@@ -123,7 +123,7 @@ int Run(const TCommandLine& line)
         std::cerr << "Kein Fenster m\xC3\xB6glich: keine Anzeige (DISPLAY, WAYLAND_DISPLAY) oder ohne Fenster gebaut.\n";
         return 1;
     case TCommandLine::Dump:
-        return DumpWorkbookFile(line.Files[0], line.Options.Password, std::cout);
+        return DumpWorkbookFile(line.Files[0], line.Options.Password, std::cout, line.Options.Page);
     case TCommandLine::Convert:
         return Convert(line);
     }

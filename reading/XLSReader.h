@@ -209,6 +209,12 @@ private:
     // Rows, columns, merged areas, page setup and view (SheetRecords.cpp).
     void HandleRow();
     void HandleColInfo();
+    void HandleDefColWidth();
+    void HandleStandardWidth();
+    void HandleDefaultRowHeight();
+    void HandleDefaultRowHeight2();
+    static int DefaultColumnPixelsOf(double chars);
+    static int DefaultRowPixelsOf(uint16_t twips);
     void HandleMergeCells();
     // HEADER and FOOTER: the text's left, centre and right sections.
     void ReadHeaderText(std::string& left, std::string& center, std::string& right);
@@ -262,6 +268,7 @@ private:
     int32_t FDepth = 0;
     bool FGlobalsDone = false;
     int32_t FCurrentSheet = 0;
+    int32_t FStandardWidthSheet = -1; // the sheet whose STANDARDWIDTH was read
     // The sheet kind byte of each BOUNDSHEET ([MS-XLS] 2.4.28), by sheet position.
     enum : uint8_t { SheetKindChart = 2 };
     std::vector<uint8_t> FSheetKinds;

@@ -1,5 +1,6 @@
 #include "app/Conversion.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <limits>
 #include <vector>
@@ -36,7 +37,7 @@ std::vector<std::string> PrepareTargetDirectory(const std::string& directory)
 {
     std::vector<std::string> created;
     if (!ForceDirectories(directory, &created))
-        throw EDirectoryError();
+        throw EDirectoryError(directory, errno);
     return created;
 }
 
@@ -85,21 +86,35 @@ int ConvertWorkbook(const std::string& source, const std::string& directory, con
     // starts there; it stays free when that sheet had no cells.
     uint64_t position = 0;
     int saved = 0;
+    std::vector<std::string> created; // the directories made for the pages
+    bool directoryReady = false;
     try {
         for (int i = 0; i < sheets.Count(); ++i) {
             const std::string name = UniqueOutputName(directory, base, position);
             if (onSheet)
                 onSheet(i + 1, name);
+            if (!directoryReady) {
+                created = PrepareTargetDirectory(directory);
+                directoryReady = true;
+            }
             pages.push_back(name);
-            written += SaveAsHTML(*sheets.Items(i), name, options.Utf8, limit - written);
+            const uint64_t bytes = SaveAsHTML(*sheets.Items(i), name, options.Utf8, limit - written);
+            written += bytes;
             ++saved;
+            if (options.OnPageWritten && FileExists(name))
+                options.OnPageWritten(WideToUtf8(sheets.Items(i)->Name()), name, bytes);
         }
     } catch (const EPageLimitError&) {
         std::error_code ignored;
         for (const std::string& page : pages)
             std::filesystem::remove(page, ignored);
+        RemoveEmptyDirectories(created);
         throw EOutputLimitError(limit);
+    } catch (...) {
+        RemoveEmptyDirectories(created);
+        throw;
     }
+    RemoveEmptyDirectories(created); // only those still empty: no sheet had cells
     return saved;
 }
 

@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -624,14 +625,21 @@ void TMainForm::GoBtn1Click()
         return;
     }
     std::string targetDir = ToPath(DirectoryEdit1->text());
-    if (targetDir.empty())
-        targetDir = ProgramDir;
+    // Without a target the pages go to the user's documents, never beside
+    // the program (which an installed copy cannot write).
+    const bool defaultTarget = targetDir.empty();
+    if (defaultTarget)
+        targetDir = ToPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                           QStringLiteral("/Quillon"));
     try {
         PrepareTargetDirectory(targetDir);
     } catch (const EDirectoryError& error) {
         ShowErrorBox(this, QStringLiteral("Fehler"), QString::fromUtf8(error.what()));
         return;
     }
+    if (defaultTarget)
+        AppendStatusLine(QStringLiteral("Kein Zielverzeichnis angegeben, die Seiten gehen nach: ") +
+                         FromPath(targetDir));
 
     std::vector<std::string> paths;
     FileList->First();

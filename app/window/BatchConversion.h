@@ -34,7 +34,7 @@ public:
 
     bool Running() const { return FRunning; }
     bool Cancelled() const { return FCancelled; }
-    // Sheets handed to the page writer so far.
+    // Pages written so far.
     int SavedCount() const { return FSaved; }
     // Files that could not be converted (skipped ones included).
     int FailedCount() const { return FFailed; }
@@ -48,7 +48,7 @@ signals:
 
 private:
     struct TFileOutcome {
-        int Saved = 0;
+        int Saved = 0;              // pages written
         QString Error;              // empty on success
         bool PasswordRefused = false;
     };

@@ -15,6 +15,8 @@
 
 #include "WindowTestHelpers.h"
 #include "app/window/PasswordPrompt.h"
+#include "fixtures/TestFiles.h"
+#include "fixtures/WorkbookBuilder.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -102,14 +104,50 @@ TEST_F(MainFormConvert, SameFileTwiceAndSameNameFromAnotherFolderTakeTheNextCoun
     EXPECT_EQ(lines.back(), "3 HTML Dateien gespeichert...");
 }
 
-TEST_F(MainFormConvert, EmptyTargetMeansTheProgramDirectory)
+// With the target field empty the pages go to the user's documents folder
+// under "Quillon", never beside the program, and the status box says where.
+TEST_F(MainFormConvert, EmptyTargetMeansTheDocumentsFolder)
 {
+    const std::string home = MakeDir("home");
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QByteArray::fromStdString(home));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home + "/.config"));
     const std::string book = MakeWorkbook("books/plain.xls", 1);
     Start();
     Add(book);
     Form->DirectoryEdit1->clear();
     Convert();
-    EXPECT_TRUE(std::filesystem::is_regular_file(ProgramDir + "plain.htm"));
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    const std::string documents = home + "/Documents/Quillon";
+    EXPECT_TRUE(std::filesystem::is_regular_file(documents + "/plain.htm"));
+    EXPECT_FALSE(std::filesystem::exists(ProgramDir + "plain.htm"));
+    EXPECT_EQ(StatusLines(*Form).value(0), Line("Kein Zielverzeichnis angegeben, die Seiten gehen nach: ", documents));
+}
+
+// A sheet without cells writes no page: the status box announces and counts
+// only the pages that are on disk.
+TEST_F(MainFormConvert, StatusCountsThePagesWritten)
+{
+    TWorkbookBuilder builder;
+    builder.Sheet(u"Eins").Label(0, 0, u"eins");
+    builder.Sheet(u"Leer");
+    builder.Sheet(u"Drei").Label(0, 0, u"drei");
+    const std::string book = MakeFile("books/gaps.xls", "");
+    WriteWholeFile(book, builder.FileBytes());
+    Start();
+    Add(book);
+    Convert();
+    size_t onDisk = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Target))
+        onDisk += entry.path().extension() == ".htm";
+    EXPECT_EQ(onDisk, 2u);
+    EXPECT_EQ(StatusLines(*Form), (QStringList {
+                                      Line("Öffne: ", book),
+                                      Line("Speichere Blatt 1 unter: ", Target + "gaps.htm"),
+                                      Line("Speichere Blatt 3 unter: ", Target + "gaps0.htm"),
+                                      "2 HTML Dateien gespeichert...",
+                                  }));
 }
 
 TEST_F(MainFormConvert, MissingTargetDirectoryIsCreatedWithItsParents)

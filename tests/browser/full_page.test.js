@@ -5,6 +5,7 @@
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
 const path = require('node:path');
 const h = require('./harness');
 
@@ -143,5 +144,27 @@ test("the navigation links to the next sheet's page", { skip: NO_FULL_PAGE }, as
         [...document.querySelectorAll('a[href]')].find((e) => e.textContent.trim() === 'Second').click())]);
     assert.match(await page.title(), /Second/);
     assert.ok(await h.cellFacts(page, 'second sheet'));
+    await page.close();
+});
+
+test('a fragment keeps its look inside a host page and leaves the host\'s look alone', { skip: NO_FULL_PAGE }, async () => {
+    const [fragment] = h.convert('layout.xls', 'fragment-layout', ['--page=fragment']);
+    const markup = fs.readFileSync(fragment, 'utf8');
+    assert.doesNotMatch(markup, /<!DOCTYPE|<html|<head|<body/i, 'no document around it');
+    const hostStyle = '<style>table { border: 5px solid rgb(1, 2, 3); } td { color: rgb(9, 8, 7); text-align: center; }</style>';
+    const hostTable = (text) => `<table class="host"><tr><td>${text}</td></tr></table>`;
+    const host = path.join(path.dirname(fragment), 'host.html');
+    fs.writeFileSync(host, `<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>host</title>${hostStyle}</head>` +
+        `<body>${hostTable('host before')}${markup}${hostTable('host after')}</body></html>`);
+    const page = await h.openPage(browser, host);
+    for (const text of ['host before', 'host after']) {
+        const look = await page.evaluate((wanted) => {
+            const cell = window.__quillonFindCell(wanted);
+            return { color: getComputedStyle(cell).color, border: getComputedStyle(cell.closest('table')).borderTopWidth };
+        }, text);
+        assert.deepEqual(look, { color: 'rgb(9, 8, 7)', border: '5px' }, `${text} keeps the host's look`);
+    }
+    const f = await h.cellFacts(page, '1234.5');
+    assert.ok(Math.abs(f.text.right - (f.cell.right - f.paddingRight)) <= 2, 'the fragment\'s number still stands right');
     await page.close();
 });

@@ -42,6 +42,13 @@ TBiffBody FrozenPane(uint16_t rows, uint16_t cols)
     return TBiffBody().U16(cols).U16(rows).U16(rows).U16(cols).U8(activePane).U8(0);
 }
 
+// A ROW record of a row of its own height (twips), cells from column 0 to lastCol.
+TBiffBody RowWithHeight(uint16_t row, uint16_t lastCol, uint16_t twips)
+{
+    constexpr uint16_t kCustomHeight = 0x0040;
+    return TBiffBody().U16(row).U16(0).U16(lastCol).U16(twips).U16(0).U16(0).U16(kCustomHeight).U16(0);
+}
+
 void Save(const std::string& dir, const std::string& name, const TWorkbookBuilder& book)
 {
     WriteWholeFile(dir + "/" + name, book.FileBytes());
@@ -50,7 +57,7 @@ void Save(const std::string& dir, const std::string& name, const TWorkbookBuilde
 // Sheet "Layout": the grid's behaviours, in columns of ten characters.
 //   row 1 (frozen): A 1234.5 | B "Straße ¥" | D 7 | E "left" | F "hidden" (column hidden) | G "after"
 //   row 2: A a long text on one line, B and C empty, D "stop"
-//   row 3: A a long text in a wrapping cell
+//   row 3: A a long text in a wrapping cell, the row four lines high
 //   rows 4-200: A the row number, so that the page scrolls
 void WriteLayout(const std::string& dir)
 {
@@ -67,7 +74,8 @@ void WriteLayout(const std::string& dir)
         .Label(0, 5, u"hidden")
         .Label(0, 6, u"after");
     layout.Label(1, 0, u"Quarterly report of the northern region and beyond").Label(1, 3, u"stop");
-    layout.Label(2, 0, u"This text wraps inside its own narrow column over several lines", false, 1);
+    layout.Label(2, 0, u"This text wraps inside its own narrow column over several lines", false, 1)
+        .Record(BiffId::Row, RowWithHeight(2, 7, 4 * 255)); // four lines, as a spreadsheet fits it
     for (uint16_t row = 3; row < 200; ++row) layout.Number(row, 0, row + 1);
     layout.Record(BiffId::Window2, Window2(true)).Record(kPane, FrozenPane(1, 0));
     TSheetBuilder& second = book.Sheet(u"Second");

@@ -33,13 +33,15 @@ async function linkIn(page, text) {
     }, text);
 }
 
-test('a web link goes to its address', { skip: NO_LINKS }, async () => {
-    const page = await h.openPage(browser, pages.full[0]);
-    const link = await linkIn(page, 'web link');
-    assert.ok(link, 'the cell is a link');
-    assert.equal(link.resolved, 'https://example.org/quillon?a=1&b=2');
-    await page.close();
-});
+for (const kind of ['classic', 'full']) {
+    test(`a web link goes to its address (${kind} page)`, { skip: NO_LINKS }, async () => {
+        const page = await h.openPage(browser, pages[kind][0]);
+        const link = await linkIn(page, 'web link');
+        assert.ok(link, 'the cell is a link');
+        assert.equal(link.resolved, 'https://example.org/quillon?a=1&b=2');
+        await page.close();
+    });
+}
 
 test("a link to a cell of another sheet opens that sheet's page at the cell", { skip: NO_LINKS }, async () => {
     const page = await h.openPage(browser, pages.full[0]);

@@ -1,5 +1,6 @@
 #include "app/Conversion.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <limits>
 #include <vector>
@@ -36,7 +37,7 @@ std::vector<std::string> PrepareTargetDirectory(const std::string& directory)
 {
     std::vector<std::string> created;
     if (!ForceDirectories(directory, &created))
-        throw EDirectoryError();
+        throw EDirectoryError(directory, errno);
     return created;
 }
 
@@ -122,23 +123,37 @@ int ConvertWorkbook(const std::string& source, const std::string& directory, con
         for (size_t i = 0; i < planned.size(); ++i)
             page.Links.PageNames.push_back(hasPage[i] ? FileNamePartOf(planned[i]) : std::string());
     }
+    std::vector<std::string> created; // the directories made for the pages
+    bool directoryReady = false;
     try {
         for (int i = 0; i < sheets.Count(); ++i) {
             const std::string name =
                 planned.empty() ? UniqueOutputName(directory, base, position) : planned[size_t(i)];
             if (onSheet)
                 onSheet(i + 1, name);
+            if (!directoryReady) {
+                created = PrepareTargetDirectory(directory);
+                directoryReady = true;
+            }
             pages.push_back(name);
             page.ByteLimit = limit - written;
-            written += SaveAsHTML(*sheets.Items(i), name, page);
+            const uint64_t bytes = SaveAsHTML(*sheets.Items(i), name, page);
+            written += bytes;
             ++saved;
+            if (options.OnPageWritten && FileExists(name))
+                options.OnPageWritten(WideToUtf8(sheets.Items(i)->Name()), name, bytes);
         }
     } catch (const EPageLimitError&) {
         std::error_code ignored;
         for (const std::string& name : pages)
             std::filesystem::remove(name, ignored);
+        RemoveEmptyDirectories(created);
         throw EOutputLimitError(limit);
+    } catch (...) {
+        RemoveEmptyDirectories(created);
+        throw;
     }
+    RemoveEmptyDirectories(created); // only those still empty: no sheet had cells
     return saved;
 }
 

@@ -196,6 +196,8 @@ void TXLSReader::BeginXFTable()
 {
     if (!FXFsCleared) {
         FWorkbook.XFTable().Clear();
+        FWorkbook.ExactColors().Clear();
+        FXFHasExt.clear();
         FXFsCleared = true;
     }
 }

@@ -63,11 +63,14 @@ const TXLSReader::TDispatchEntry TXLSReader::DispatchTable[] = {
     {0x041E, &TXLSReader::HandleFormat},
     {0x04BC, &TXLSReader::HandleSharedFormula},
     {0x0809, &TXLSReader::HandleBof},
+    {0x087D, &TXLSReader::HandleXFExt},
 };
 
 namespace {
 
 // BOF of BIFF2, BIFF3, BIFF4 and BIFF5-8.
+constexpr uint32_t FormulaId = 0x0006, FormulaId3 = 0x0206, FormulaId4 = 0x0406;
+
 bool IsBofId(uint32_t id)
 {
     return id == 0x0009 || id == 0x0209 || id == 0x0409 || id == 0x0809;
@@ -109,7 +112,7 @@ void TXLSReader::Read(const std::u16string& fileName, const std::u16string& pass
 
     {
         TBIFFStream stream(source);
-        stream.ZeroIdIsRecord = bareStream != nullptr;
+        stream.EmptyZeroIdEnds = bareStream != nullptr;
         stream.Rewind();
         TRecordCursor cursor(stream);
         cursor.OnProgress = OnProgress;
@@ -145,6 +148,9 @@ void TXLSReader::Dispatch(uint32_t id)
         HandleDefault();
         return;
     }
+    // Some writers of BIFF5-8 store FORMULA under its BIFF3 and BIFF4 ids,
+    // in the layout of their own version.
+    if (FVersion >= 5 && (id == FormulaId3 || id == FormulaId4)) id = FormulaId;
     if (FVersion < 8 && DispatchOlder(id)) return;
     // The table position of each id's handler, worked out once: a cell record
     // is the most frequent and would otherwise walk most of the table.

@@ -35,6 +35,11 @@ bool IsQuote(char c);
 // f[i] is a quote: appends the quoted text without its quotes and returns
 // the position after the closing quote (the end for an unclosed one).
 size_t CopyQuoted(const std::string& f, size_t i, std::string& out);
+// Appends the character c as quoted text (an escaped "\c" of a format).
+void AppendQuoted(std::string& out, char c);
+// The format with each escaped character outside quotes made quoted text,
+// so that "\T" in a date format stays the letter T.
+std::string QuotedEscapes(const std::string& format);
 // The text with the quotes of its quoted parts removed.
 std::string UnquotedText(const std::string& text);
 // The text without its quoted parts.

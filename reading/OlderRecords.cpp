@@ -197,7 +197,6 @@ void TXLSReader::BeginXFTable()
     if (!FXFsCleared) {
         FWorkbook.XFTable().Clear();
         FWorkbook.ExactColors().Clear();
-        FXFHasExt.clear();
         FXFsCleared = true;
     }
 }

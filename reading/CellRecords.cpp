@@ -32,9 +32,17 @@ bool IsDateSerial(const TVariant& value)
 
 } // namespace
 
+int32_t CellXFIndex(const TVirtualXFTable& xfs, int32_t xfIndex)
+{
+    if (xfIndex >= 0 && xfIndex < xfs.Count()) return xfIndex;
+    constexpr int32_t DefaultCellXF = 15; // after the 15 style XFs
+    return DefaultCellXF < xfs.Count() ? DefaultCellXF : xfs.DefaultIndex();
+}
+
 void ApplyCellFormat(TCell& cell, int32_t xfIndex)
 {
     const TStyleTables& tables = *cell.StyleTables();
+    xfIndex = CellXFIndex(*tables.XFTable, xfIndex);
     if (xfIndex < 0 || xfIndex >= tables.XFTable->Count()) return;
     cell.SetXFIndex(xfIndex);
     const int position = cell.FormatIndex();
@@ -85,6 +93,7 @@ bool TXLSReader::IsDateXF(int32_t index)
 void TXLSReader::SetCellValue(int row, int col, int32_t xfIndex, const TVariant& value, int64_t shared)
 {
     TCells& cells = CurrentSheet().Cells();
+    xfIndex = CellXFIndex(FWorkbook.XFTable(), xfIndex);
     // Most cells go straight into the store; the rest take the long way
     // through a cell object, which gives the same result.
     if (IsDateXF(xfIndex) && IsDateSerial(value)) {

@@ -24,8 +24,10 @@ void RoundDecimal(TDecimal& d, int decimals);
 std::string IntegerDigits(const TDecimal& d);
 std::string FractionDigits(const TDecimal& d, int count);
 
-// The general form: at most 15 significant digits, plain or scientific.
-std::string GeneralNumberText(double x, const TLocale& locale);
+// The general form: at most `significant` (1..15) significant digits,
+// plain while the integer part has no more digits than that, otherwise
+// scientific. Fewer than 15 make a number fit a narrow column.
+std::string GeneralNumberText(double x, const TLocale& locale, int significant = 15);
 // "NAN", "INF", "-INF"; empty for a finite x.
 std::string NonFiniteText(double x);
 

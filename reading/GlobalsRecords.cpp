@@ -101,7 +101,7 @@ void TXLSReader::HandleFormat()
     data.ReadWord(code);
     data.ReadWord(count);
     data.ReadByte(option);
-    FWorkbook.FormatStrings().SetFormat(ReadAnsiText(count, option & 1), code);
+    FWorkbook.FormatStrings().SetFormat(ReadWideText(count, option & 1), code);
     FCursor->Consumed = true;
 }
 

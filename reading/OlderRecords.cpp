@@ -217,6 +217,6 @@ void TXLSReader::AppendXF()
 
 void TXLSReader::AddOlderFormat(uint16_t code, const std::string& text)
 {
-    FWorkbook.FormatStrings().SetFormat(AnsiOf(text), code);
+    FWorkbook.FormatStrings().SetFormat(WideOf(text), code);
     FCursor->Consumed = true;
 }

@@ -29,17 +29,28 @@ bool ToolsPresent()
            std::system("/usr/bin/python3 -c 'import xlrd' 2>/dev/null") == 0;
 }
 
-// Prints "sheet<TAB>cell<TAB>kind<TAB>value" for every text, number and
-// boolean cell, numbers with repr() so that no digit is lost.
-const char* const XlrdCells = R"(import sys, xlrd
-book = xlrd.open_workbook(sys.argv[1])
-def name(r, c):
+// The A1 name of a cell, for the scripts below.
+const char* const CellNameFunction = R"(
+def cell_name(r, c):
     letters = ''
     c += 1
     while c:
         c, rest = divmod(c - 1, 26)
         letters = chr(65 + rest) + letters
     return letters + str(r + 1)
+)";
+
+// A Python script: the imports of `script`'s first line, then CellNameFunction, then the rest.
+std::string WithCellName(const std::string& script)
+{
+    const size_t lineEnd = script.find('\n') + 1;
+    return script.substr(0, lineEnd) + CellNameFunction + script.substr(lineEnd);
+}
+
+// Prints "sheet<TAB>cell<TAB>kind<TAB>value" for every text, number and
+// boolean cell, numbers with repr() so that no digit is lost.
+const char* const XlrdCells = R"(import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1])
 for s in range(book.nsheets):
     sheet = book.sheet_by_index(s)
     for r in range(sheet.nrows):
@@ -47,11 +58,11 @@ for s in range(book.nsheets):
             cell = sheet.cell(r, c)
             if cell.ctype == xlrd.XL_CELL_TEXT:
                 text = cell.value.replace('\\', '\\\\').replace('\t', '\\t').replace('\r', '\\r').replace('\n', '\\n')
-                print(s + 1, name(r, c), 'string', text, sep='\t')
+                print(s + 1, cell_name(r, c), 'string', text, sep='\t')
             elif cell.ctype == xlrd.XL_CELL_NUMBER:
-                print(s + 1, name(r, c), 'number', repr(cell.value), sep='\t')
+                print(s + 1, cell_name(r, c), 'number', repr(cell.value), sep='\t')
             elif cell.ctype == xlrd.XL_CELL_BOOLEAN:
-                print(s + 1, name(r, c), 'boolean', 'TRUE' if cell.value else 'FALSE', sep='\t')
+                print(s + 1, cell_name(r, c), 'boolean', 'TRUE' if cell.value else 'FALSE', sep='\t')
 )";
 
 // The same fields from the dump; numbers as doubles, to compare by value.
@@ -117,13 +128,6 @@ def prop(name, value):
     p = PropertyValue()
     p.Name, p.Value = name, value
     return p
-def cell_name(r, c):
-    letters = ''
-    c += 1
-    while c:
-        c, rest = divmod(c - 1, 26)
-        letters = chr(65 + rest) + letters
-    return letters + str(r + 1)
 work = sys.argv[1]
 pipe = 'quillon-crosscheck-%d' % os.getpid()
 office = subprocess.Popen(['soffice', '--headless', '--invisible', '--norestore',
@@ -201,7 +205,7 @@ TEST(CryptoCrossCheck, LibreOfficeOpensOurXorObfuscatedWorkbooks)
     std::vector<uint8_t> stream5 = EncryptWorkbookStream(OlderSampleStream({.Version = 5}), options);
     SetSheetPositions(stream5);
     WriteWholeFile(biff5, XlsFileBytes(stream5, 512, "Book"));
-    WriteWholeFile(dir.File("cells.py"), std::string(LibreOfficeCells));
+    WriteWholeFile(dir.File("cells.py"), WithCellName(LibreOfficeCells));
 
     const TProgramResult office =
         RunProgram(Python, {dir.File("cells.py"), dir.Path().string(), biff8, "Geheim", biff5, "Geheim"});
@@ -251,7 +255,7 @@ TEST(CryptoCrossCheck, MsOffCryptoDecryptsWhatWeReadFromTheEncryptedFile)
     };
     const std::vector<uint8_t> plain = CrossCheckStream();
     TScratchDir dir;
-    WriteWholeFile(dir.File("cells.py"), std::string(XlrdCells));
+    WriteWholeFile(dir.File("cells.py"), WithCellName(XlrdCells));
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TEncryptOptions options;

@@ -85,6 +85,7 @@ void TBatchConversion::StartFile()
 
     TConversionOptions options;
     options.Password = FPassword;
+    options.Page = Page;
     // The reader reports after every record: pass on only what moves the gauge.
     auto lastPercent = std::make_shared<int>(-1);
     options.OnProgress = [this, index, total, lastPercent](double fraction) {
@@ -94,17 +95,22 @@ void TBatchConversion::StartFile()
             emit Progress(percent);
         }
     };
-    const auto announceSheet = [this](int sheetNumber, const std::string& outputName) {
-        emit StatusLine(QStringLiteral("Speichere Blatt %1 unter: ").arg(sheetNumber) + FromPath(outputName));
+    // Only pages that were written are announced and counted; a sheet
+    // without cells writes none.
+    auto sheetNumber = std::make_shared<int>(0);
+    const auto noteSheet = [sheetNumber](int number, const std::string&) { *sheetNumber = number; };
+    options.OnPageWritten = [this, sheetNumber](const std::string&, const std::string& page, uint64_t) {
+        ++FOutcome.Saved;
+        emit StatusLine(QStringLiteral("Speichere Blatt %1 unter: ").arg(*sheetNumber) + FromPath(page));
     };
 
-    FWorker.reset(QThread::create([this, index, path, options, announceSheet] {
+    FWorker.reset(QThread::create([this, index, path, options, noteSheet] {
         FOutcome = {};
         try {
             if (FileHook())
                 FileHook()(index);
             // The pages are named after the source workbook.
-            FOutcome.Saved = ConvertWorkbook(path, FTargetDir, BaseNameOf(path), options, announceSheet);
+            ConvertWorkbook(path, FTargetDir, BaseNameOf(path), options, noteSheet);
         } catch (const std::exception& error) {
             FOutcome.Error = MessageText(ErrorMessageText(error));
             FOutcome.PasswordRefused = IsPasswordRefusal(error);

@@ -11,6 +11,7 @@
 #include "fixtures/JsonCheck.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/TestFiles.h"
+#include "fixtures/WorkbookBuilder.h"
 
 namespace fs = std::filesystem;
 
@@ -124,6 +125,28 @@ TEST_F(CliBatchTest, GoodDamagedEncryptedAndRunaway)
     EXPECT_EQ(folderOnly.ExitCode, 0) << folderOnly.Err;
     EXPECT_EQ(Lines(folderOnly.Err).back(), "1 converted, 0 failed, 2 skipped") << folderOnly.Err;
     EXPECT_TRUE(fs::exists(Out / "secret/secret.htm"));
+}
+
+// --max-memory bounds the address space of each workbook's process: a
+// workbook whose texts need more fails with that reason, and converts with
+// room enough. Sanitizer builds run their children without the bound.
+TEST_F(CliBatchTest, MaxMemoryHoldsAWorkbookThatNeedsMore)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address-space bound is off under AddressSanitizer";
+#endif
+    TWorkbookBuilder book;
+    TSheetBuilder& sheet = book.Sheet(u"Texte");
+    for (uint16_t row = 0; row < 40000; ++row)
+        sheet.Label(row, 0, std::u16string(200, char16_t(u'a' + row % 26)));
+    WriteWholeFile((In / "texts.xls").string(), book.FileBytes());
+    const TProgramResult tight = Quillon({"-o", Out.string(), "--max-memory=16M", "texts.xls"}, In.string());
+    EXPECT_EQ(tight.ExitCode, 1);
+    EXPECT_EQ(Lines(tight.Err).front(), "quillon: texts.xls: not enough memory (--max-memory)") << tight.Err;
+    EXPECT_FALSE(fs::exists(Out / "texts"));
+    const TProgramResult roomy = Quillon({"-o", Out.string(), "--max-memory=1GiB", "texts.xls"}, In.string());
+    EXPECT_EQ(roomy.ExitCode, 0) << roomy.Err;
+    EXPECT_TRUE(fs::exists(Out / "texts/texts.htm"));
 }
 
 // --files-from with lines or NUL bytes, from a file or standard input; a

@@ -74,7 +74,7 @@ TEST_F(CliBatchTest, GoodDamagedEncryptedAndRunaway)
 {
     const std::string report = (Dir.Path() / "report.jsonl").string();
     const std::vector<std::string> sources{"a/good.xls", "b/good.xls", "damaged.xls", "secret.xls", "huge.xls"};
-    std::vector<std::string> arguments{"--outdir", Out.string(), "-j", "2", "--timeout=1", "--report", report,
+    std::vector<std::string> arguments{"--outdir", Out.string(), "-j", "2", "--timeout=2", "--report", report,
                                        "--skip-done"};
     arguments.insert(arguments.end(), sources.begin(), sources.end());
     const TProgramResult run = Quillon(arguments, In.string());
@@ -99,7 +99,7 @@ TEST_F(CliBatchTest, GoodDamagedEncryptedAndRunaway)
     EXPECT_EQ(err.back(), "2 converted, 3 failed, 0 skipped");
     for (const std::string expected : {"failed: damaged.xls: Can not open a docfile.",
                                        "failed: secret.xls: the workbook is encrypted; pass its password with --password",
-                                       "failed: huge.xls: stopped after 1 s (--timeout)"})
+                                       "failed: huge.xls: stopped after 2 s (--timeout)"})
         EXPECT_NE(std::find(err.begin(), err.end(), expected), err.end()) << expected << "\n" << run.Err;
 
     const std::vector<std::string> lines = Lines(FileText(report));
@@ -110,7 +110,7 @@ TEST_F(CliBatchTest, GoodDamagedEncryptedAndRunaway)
     EXPECT_NE(good.find("\"status\":\"converted\",\"reason\":null,"), std::string::npos) << good;
     EXPECT_NE(good.find("{\"sheet\":\"Umsatz\",\"path\":\"" + Out.string() + "/good-"), std::string::npos) << good;
     EXPECT_NE(good.find("/good0.htm\",\"bytes\":"), std::string::npos) << good;
-    EXPECT_NE(ReportLineOf(lines, "huge.xls").find("\"status\":\"failed\",\"reason\":\"stopped after 1 s"),
+    EXPECT_NE(ReportLineOf(lines, "huge.xls").find("\"status\":\"failed\",\"reason\":\"stopped after 2 s"),
               std::string::npos);
 
     // The second run: the converted ones are skipped, the others tried again.

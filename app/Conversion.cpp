@@ -72,8 +72,10 @@ EOutputLimitError::EOutputLimitError(uint64_t limit)
 }
 
 int ConvertWorkbook(const std::string& source, const std::string& directory, const std::string& base,
-                    const TConversionOptions& options, const TSheetSaveEvent& onSheet)
+                    const TConversionOptions& options, const TSheetSaveEvent& onSheet, int* pagesWritten)
 {
+    if (pagesWritten)
+        *pagesWritten = 0;
     TXLSFile file;
     file.OnProgress = options.OnProgress;
     file.OpenFile(Utf8ToWide(source), options.Password);
@@ -91,8 +93,11 @@ int ConvertWorkbook(const std::string& source, const std::string& directory, con
             if (onSheet)
                 onSheet(i + 1, name);
             pages.push_back(name);
-            written += SaveAsHTML(*sheets.Items(i), name, options.Utf8, limit - written);
+            const uint64_t size = SaveAsHTML(*sheets.Items(i), name, options.Utf8, limit - written);
+            written += size;
             ++saved;
+            if (pagesWritten && size > 0)
+                ++*pagesWritten;
         }
     } catch (const EPageLimitError&) {
         std::error_code ignored;
@@ -101,6 +106,13 @@ int ConvertWorkbook(const std::string& source, const std::string& directory, con
         throw EOutputLimitError(limit);
     }
     return saved;
+}
+
+std::string NoPageWrittenMessage(const std::string& workbook, bool english)
+{
+    if (english)
+        return "no sheet of " + workbook + " holds cells; no page written";
+    return "Kein Blatt von " + workbook + " enth\xC3\xA4lt Zellen; keine Seite geschrieben";
 }
 
 std::string ErrorMessageText(const std::exception& error)

@@ -71,8 +71,15 @@ using TSheetSaveEvent = std::function<void(int sheetNumber, const std::string& o
 // on; pages already written stay. Pages that would grow past MaxOutput in
 // total raise EOutputLimitError, and every page of the workbook written so
 // far is removed again.
+// `pagesWritten`, when given, receives the number of pages written: 0 when no
+// sheet holds cells, which the faces report with NoPageWrittenMessage.
 int ConvertWorkbook(const std::string& source, const std::string& directory, const std::string& base,
-                    const TConversionOptions& options = {}, const TSheetSaveEvent& onSheet = {});
+                    const TConversionOptions& options = {}, const TSheetSaveEvent& onSheet = {},
+                    int* pagesWritten = nullptr);
+
+// The notice that a workbook wrote no page (not an error: exit status 0),
+// in German or, with `english`, in English; `workbook` as the user named it.
+std::string NoPageWrittenMessage(const std::string& workbook, bool english = false);
 
 // The message of an error as the user sees it: a full stop is appended when
 // its last character has a higher code than the full stop.

@@ -75,6 +75,21 @@ TEST_F(CliConvertTest, NamingSequenceWithAnEmptySheetBetween)
     EXPECT_NE(FileText(Work / "out1.htm").find(">four</td>"), std::string::npos);
 }
 
+// A workbook none of whose sheets holds a cell writes nothing, and says so;
+// that is no failure.
+TEST_F(CliConvertTest, WorkbookWithoutCellsSaysNoPageWasWritten)
+{
+    TWorkbookBuilder book;
+    book.Sheet(u"Empty");
+    book.Sheet(u"Also empty");
+    WriteWholeFile(Source, book.FileBytes());
+    const TProgramResult run = Quillon({Source, (Work / "out.htm").string()});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "Kein Blatt von " + Source + " enth\xC3\xA4lt Zellen; keine Seite geschrieben\n");
+    EXPECT_TRUE(FilesBelow(Work).empty());
+}
+
 TEST_F(CliConvertTest, ExistingPagesAreNeverOverwritten)
 {
     WriteOneSheetBook();

@@ -37,7 +37,10 @@ TEST(CliCorpusTest, EveryWorkbookConvertsOrFailsWithAMessage)
         else EXPECT_EQ(run.Err.rfind(refusal->Message, 0), 0u) << path << "\n" << run.Err;
         if (ReaderAccepts(path.string())) {
             EXPECT_EQ(run.ExitCode, 0) << path << "\n" << run.Err;
-            EXPECT_EQ(run.Err, "") << path;
+            // Nothing on standard error but, for a workbook without cells, the notice that no page was written.
+            EXPECT_TRUE(run.Err.empty() || run.Err == "Kein Blatt von " + path.string() +
+                                                          " enth\xC3\xA4lt Zellen; keine Seite geschrieben\n")
+                << path << "\n" << run.Err;
             ++converted;
         } else {
             EXPECT_EQ(run.ExitCode, 1) << path << "\n" << run.Err;

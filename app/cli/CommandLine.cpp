@@ -95,7 +95,10 @@ int Convert(const TCommandLine& line)
     const std::string directory = TargetDirectoryOf(target, WorkingDirectory());
     const std::vector<std::string> created = PrepareTargetDirectory(directory);
     try {
-        ConvertWorkbook(source, directory, BaseNameOf(target), line.Options);
+        int pages = 0;
+        ConvertWorkbook(source, directory, BaseNameOf(target), line.Options, {}, &pages);
+        if (pages == 0)
+            std::cerr << NoPageWrittenMessage(source) << "\n";
     } catch (const EOutputLimitError&) {
         // Its pages are gone again: so are the directories made for them.
         RemoveEmptyDirectories(created);

@@ -102,7 +102,7 @@ void TBatchConversion::StartFile()
             if (FileHook())
                 FileHook()(index);
             // The pages are named after the source workbook.
-            FOutcome.Saved = ConvertWorkbook(path, FTargetDir, BaseNameOf(path), options, announceSheet);
+            FOutcome.Saved = ConvertWorkbook(path, FTargetDir, BaseNameOf(path), options, announceSheet, &FOutcome.Pages);
         } catch (const std::exception& error) {
             FOutcome.Error = MessageText(ErrorMessageText(error));
             FOutcome.PasswordRefused = IsPasswordRefusal(error);
@@ -120,6 +120,8 @@ void TBatchConversion::FileEnded()
     FWorker.reset();
     const QString path = FromPath(FPaths[FIndex]);
     FSaved += FOutcome.Saved;
+    if (FOutcome.Error.isEmpty() && FOutcome.Pages == 0)
+        emit StatusLine(QString::fromStdString(NoPageWrittenMessage(FPaths[FIndex])));
 
     if (!FOutcome.Error.isEmpty()) {
         // A password the user gave was wrong: say so before asking again.

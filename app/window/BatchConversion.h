@@ -49,6 +49,7 @@ signals:
 private:
     struct TFileOutcome {
         int Saved = 0;
+        int Pages = 0; // pages written; 0 is reported
         QString Error;              // empty on success
         bool PasswordRefused = false;
     };

@@ -12,10 +12,21 @@
 
 #include "html/PageKind.h"
 
-// The target directory could not be created.
+// The target directory could not be created: `Path()` names it, `Errno()`
+// gives the system's reason (0 when it is empty or a file stands in its way).
 class EDirectoryError : public std::runtime_error {
 public:
-    EDirectoryError() : std::runtime_error("Konnte das Verzeichnis nicht erstellen!") {}
+    explicit EDirectoryError(std::string path = {}, int errorNumber = 0)
+        : std::runtime_error("Konnte das Verzeichnis nicht erstellen!"), FPath(std::move(path)),
+          FErrno(errorNumber)
+    {
+    }
+    const std::string& Path() const { return FPath; }
+    int Errno() const { return FErrno; }
+
+private:
+    std::string FPath;
+    int FErrno;
 };
 
 // The pages of a workbook would have grown past TConversionOptions::MaxOutput;
@@ -32,6 +43,9 @@ struct TConversionOptions {
     std::optional<uint64_t> MaxOutput; // the most bytes all pages of the workbook may have together
     std::u16string Password; // of an encrypted workbook; empty for the default one
     std::function<void(double)> OnProgress; // the read's progress, 0..1, after every record
+    // Called after each page that was written: the sheet's name (UTF-8), the
+    // page's path and its size in bytes. A sheet without cells is not announced.
+    std::function<void(const std::string& sheet, const std::string& path, uint64_t bytes)> OnPageWritten;
 };
 
 // The directory part of a path: everything up to and including its last "/";
@@ -66,20 +80,16 @@ std::string UniqueOutputName(const std::string& directory, const std::string& ba
 using TSheetSaveEvent = std::function<void(int sheetNumber, const std::string& outputName)>;
 
 // Reads the workbook `source` and writes one page per sheet into `directory`
-// (existing, with a trailing "/") named after `base`. Returns the number of
+// (with a trailing "/") named after `base`. The directory and its missing
+// parents are created just before the first page is saved, so a workbook that
+// cannot be read leaves nothing behind; directories made for a run that ends
+// without a page, or with an error before any page, are removed again. Returns the number of
 // sheets handed to SaveAsHTML. Every error of the reader and the writer passes
 // on; pages already written stay. Pages that would grow past MaxOutput in
 // total raise EOutputLimitError, and every page of the workbook written so
 // far is removed again.
-// `pagesWritten`, when given, receives the number of pages written: 0 when no
-// sheet holds cells, which the faces report with NoPageWrittenMessage.
 int ConvertWorkbook(const std::string& source, const std::string& directory, const std::string& base,
-                    const TConversionOptions& options = {}, const TSheetSaveEvent& onSheet = {},
-                    int* pagesWritten = nullptr);
-
-// The notice that a workbook wrote no page (not an error: exit status 0),
-// in German or, with `english`, in English; `workbook` as the user named it.
-std::string NoPageWrittenMessage(const std::string& workbook, bool english = false);
+                    const TConversionOptions& options = {}, const TSheetSaveEvent& onSheet = {});
 
 // The message of an error as the user sees it: a full stop is appended when
 // its last character has a higher code than the full stop.

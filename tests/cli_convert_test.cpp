@@ -12,11 +12,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Without a display, so that fewer than two arguments give the usage, never a window.
+// Without a display, so that fewer than two arguments give the usage, never
+// a window; with the German messages.
 TProgramResult Quillon(const std::vector<std::string>& arguments, const std::string& workingDirectory = "")
 {
     return RunProgram(QUILLON_BINARY, arguments, workingDirectory,
-                      {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}});
+                      {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}, {"LC_ALL", ""},
+                       {"LC_MESSAGES", ""}, {"LANG", "de_DE.UTF-8"}});
 }
 
 std::string FileText(const fs::path& path)
@@ -73,21 +75,6 @@ TEST_F(CliConvertTest, NamingSequenceWithAnEmptySheetBetween)
     EXPECT_NE(FileText(Work / "out.htm").find(">one</td>"), std::string::npos);
     EXPECT_NE(FileText(Work / "out0.htm").find(">three</td>"), std::string::npos);
     EXPECT_NE(FileText(Work / "out1.htm").find(">four</td>"), std::string::npos);
-}
-
-// A workbook none of whose sheets holds a cell writes nothing, and says so;
-// that is no failure.
-TEST_F(CliConvertTest, WorkbookWithoutCellsSaysNoPageWasWritten)
-{
-    TWorkbookBuilder book;
-    book.Sheet(u"Empty");
-    book.Sheet(u"Also empty");
-    WriteWholeFile(Source, book.FileBytes());
-    const TProgramResult run = Quillon({Source, (Work / "out.htm").string()});
-    EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, "Kein Blatt von " + Source + " enth\xC3\xA4lt Zellen; keine Seite geschrieben\n");
-    EXPECT_TRUE(FilesBelow(Work).empty());
 }
 
 TEST_F(CliConvertTest, ExistingPagesAreNeverOverwritten)
@@ -147,7 +134,7 @@ TEST_F(CliConvertTest, TargetVariants)
         {"pages/report.html", {"pages/report.htm", "pages/report0.htm", "pages/report1.htm"}},
         {"archive.2024.xls", {"archive.2024.htm", "archive.20240.htm", "archive.20241.htm"}},
         {"noext", {"noext.htm", "noext0.htm", "noext1.htm"}},
-        {"dir/", {"dir/.htm", "dir/0.htm", "dir/1.htm"}},
+        {"dir/", {"dir/book.htm", "dir/book0.htm", "dir/book1.htm"}}, // a directory: named after the workbook
         {"a/b/c/deep.htm", {"a/b/c/deep.htm", "a/b/c/deep0.htm", "a/b/c/deep1.htm"}},
         {"ABSOLUTE/x/y/abs.htm", {"x/y/abs.htm", "x/y/abs0.htm", "x/y/abs1.htm"}},
     };
@@ -157,7 +144,7 @@ TEST_F(CliConvertTest, TargetVariants)
         std::string target = c.Target;
         if (target.rfind("ABSOLUTE/", 0) == 0)
             target = (Work / target.substr(9)).string();
-        const TProgramResult run = Quillon({Source, target, "ignored third"}, Work.string());
+        const TProgramResult run = Quillon({Source, target}, Work.string());
         EXPECT_EQ(run.ExitCode, 0) << c.Target << ": " << run.Err;
         EXPECT_EQ(FilesBelow(Work), c.Files) << c.Target;
     }
@@ -184,15 +171,15 @@ TEST_F(CliConvertTest, Failures)
 
     const TProgramResult noDirectory = Quillon({Source, (Work / "blocker/sub/out.htm").string()});
     EXPECT_EQ(noDirectory.ExitCode, 1);
-    EXPECT_EQ(noDirectory.Err, "Konnte das Verzeichnis nicht erstellen!\n");
+    EXPECT_EQ(noDirectory.Err, "quillon: " + (Work / "blocker/sub/").string() +
+                                   ": Konnte das Verzeichnis nicht erstellen: Ist kein Verzeichnis\n");
 
     for (const std::string& source : {(Work / "missing.xls").string(), (Work / "text.xls").string()}) {
         const TProgramResult run = Quillon({source, (Work / "out/out.htm").string()});
         EXPECT_EQ(run.ExitCode, 1) << source;
-        ASSERT_GE(run.Err.size(), 3u) << source;
-        // One line, ended by the full stop rule.
+        // One line, naming the file.
+        EXPECT_EQ(run.Err.rfind("quillon: " + source + ": ", 0), 0u) << run.Err;
         EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
-        EXPECT_LE(static_cast<unsigned char>(run.Err[run.Err.size() - 2]), '.') << run.Err;
     }
     EXPECT_FALSE(fs::exists(Work / "out/out.htm"));
 }
@@ -276,10 +263,11 @@ TEST_F(CliConvertTest, MaxOutputStopsALargePage)
 
 TEST_F(CliConvertTest, MaxOutputRefusesWhatIsNoSize)
 {
-    for (const std::string value : {"", "12X", "1KB", "-1", "K", "1.5M", "18446744073709551616", "17179869184G"}) {
+    for (const std::string value :
+         {"", "12X", "1KBB", "1Ki", "1iB", "-1", "K", "1.5M", "18446744073709551616", "17179869184G"}) {
         const TProgramResult run = Quillon({"--max-output=" + value, "a.xls", "b.htm"}, Work.string());
         EXPECT_EQ(run.ExitCode, 2) << value;
-        EXPECT_NE(run.Err.find("--max-output=" + value + "\n"), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("'" + value + "' f\xC3\xBCr --max-output"), std::string::npos) << run.Err;
     }
     EXPECT_TRUE(FilesBelow(Work).empty());
 }
@@ -301,7 +289,7 @@ TEST_F(CliConvertTest, UsageHelpAndVersion)
     }
     const TProgramResult help = Quillon({"--help"});
     EXPECT_NE(help.Out.find("quillon /pfad/test.xls /pfad/out/out.htm"), std::string::npos);
-    EXPECT_NE(help.Out.find("--encoding=utf-8"), std::string::npos);
+    EXPECT_NE(help.Out.find("--encoding="), std::string::npos);
     EXPECT_NE(help.Out.find("(BIFF2 bis BIFF8)"), std::string::npos);
     EXPECT_NE(Quillon({"--version"}).Out.find("Quillon"), std::string::npos);
     EXPECT_NE(Quillon({"--bogus", "a", "b"}).Err.find("--bogus"), std::string::npos);

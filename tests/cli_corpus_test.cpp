@@ -10,6 +10,15 @@
 
 namespace {
 
+// The command line says what to do about a workbook locked with a password;
+// every other refusal keeps the reader's text.
+std::string CommandLineReason(const TCorpusRefusal& refusal)
+{
+    if (std::string(refusal.Message) == "Error: file is protected, and password is invalid!")
+        return "the workbook is encrypted; pass its password with --password";
+    return refusal.Message;
+}
+
 bool ReaderAccepts(const std::string& path)
 {
     try {
@@ -29,18 +38,20 @@ TEST(CliCorpusTest, EveryWorkbookConvertsOrFailsWithAMessage)
     int converted = 0;
     for (const auto& path : files) {
         TScratchDir out;
-        const TProgramResult run = RunProgram(QUILLON_BINARY, {path.string(), out.File("pages/page.htm")});
+        const TProgramResult run = RunProgram(QUILLON_BINARY, {path.string(), out.File("pages/page.htm")}, "",
+                                              {{"LC_ALL", "en_US.UTF-8"}});
         // The files the program refuses are those of the corpus table of refusals.
         const TCorpusRefusal* refusal = FindCorpusRefusal(path.filename().string());
         if (run.ExitCode == 0) EXPECT_TRUE(!refusal || refusal->OlderFormat) << path << " is listed as refused";
         else if (!refusal) ADD_FAILURE() << path << " refused: " << run.Err;
-        else EXPECT_EQ(run.Err.rfind(refusal->Message, 0), 0u) << path << "\n" << run.Err;
+        else EXPECT_EQ(run.Err.rfind("quillon: " + path.string() + ": " + CommandLineReason(*refusal), 0), 0u)
+            << path << "\n" << run.Err;
         if (ReaderAccepts(path.string())) {
             EXPECT_EQ(run.ExitCode, 0) << path << "\n" << run.Err;
-            // Nothing on standard error but, for a workbook without cells, the notice that no page was written.
-            EXPECT_TRUE(run.Err.empty() || run.Err == "Kein Blatt von " + path.string() +
-                                                          " enth\xC3\xA4lt Zellen; keine Seite geschrieben\n")
-                << path << "\n" << run.Err;
+            // A workbook without cells converts to nothing, with a notice.
+            if (!run.Err.empty()) {
+                EXPECT_EQ(run.Err, "quillon: no sheet of " + path.string() + " holds cells; no page written\n");
+            }
             ++converted;
         } else {
             EXPECT_EQ(run.ExitCode, 1) << path << "\n" << run.Err;

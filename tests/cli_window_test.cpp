@@ -34,7 +34,8 @@ TEST(CliWindow, CommandLineDoesNotLoadQt)
 TEST(CliWindow, WindowWithoutADisplayIsAnError)
 {
     const TProgramResult run = RunProgram(QUILLON_BINARY, {"--window", "a.xls", "b.xls"}, "",
-                                          {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}});
+                                          {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""},
+                                           {"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", ""}});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Out, "");
     EXPECT_NE(run.Err.find("Kein Fenster"), std::string::npos) << run.Err;

@@ -1,110 +1,285 @@
 #include "app/cli/CommandLine.h"
 
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <limits>
 
-#include "app/cli/Dump.h"
+#include "app/cli/Batch.h"
+#include "app/cli/Messages.h"
+#include "app/cli/SingleConversion.h"
 #include "platform/CodePage.h"
-#include "platform/FileSystem.h"
 
 namespace {
 
 constexpr const char* kVersion = "Quillon 1.0";
+
+enum class TOption {
+    Help, Version, Dump, Window, Encoding, Page, InlineImages, Password, MaxOutput, Verbose,
+    OutDir, FilesFrom, Null, Jobs, Timeout, MaxMemory, Report, SkipDone, PageLines
+};
+
+struct TOptionEntry {
+    const char* Long;
+    char Short; // 0 for none
+    bool TakesValue;
+    TOption Option;
+    bool BatchOnly = false; // meaningful only with --outdir
+};
+
+constexpr TOptionEntry kOptions[] = {
+    {"help", 'h', false, TOption::Help},
+    {"version", 'V', false, TOption::Version},
+    {"dump", 0, false, TOption::Dump},
+    {"window", 0, false, TOption::Window},
+    {"encoding", 0, true, TOption::Encoding},
+    {"page", 0, true, TOption::Page},
+    {"inline-images", 0, false, TOption::InlineImages},
+    {"password", 'p', true, TOption::Password},
+    {"max-output", 0, true, TOption::MaxOutput},
+    {"verbose", 'v', false, TOption::Verbose},
+    {"outdir", 'o', true, TOption::OutDir},
+    {"files-from", 0, true, TOption::FilesFrom, true},
+    {"null", '0', false, TOption::Null, true},
+    {"jobs", 'j', true, TOption::Jobs, true},
+    {"timeout", 0, true, TOption::Timeout, true},
+    {"max-memory", 0, true, TOption::MaxMemory, true},
+    {"report", 0, true, TOption::Report, true},
+    {"skip-done", 0, false, TOption::SkipDone, true},
+    // A batch's child lists the pages it wrote for its parent; not for people.
+    {"page-lines", 0, false, TOption::PageLines},
+};
 
 bool StartsWith(const std::string& text, const std::string& prefix)
 {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// A byte count: decimal digits, then optionally K, M or G (times 1024, 1024²
-// or 1024³, either letter case). False for anything else and for counts
-// beyond 64 bits.
-bool ParseByteSize(const std::string& text, uint64_t& bytes)
+const TOptionEntry* FindLong(const std::string& name)
 {
-    size_t digits = 0;
-    uint64_t value = 0;
-    for (; digits < text.size() && text[digits] >= '0' && text[digits] <= '9'; ++digits)
-        if (__builtin_mul_overflow(value, uint64_t{10}, &value) ||
-            __builtin_add_overflow(value, uint64_t(text[digits] - '0'), &value))
-            return false;
-    if (digits == 0 || text.size() - digits > 1)
-        return false;
-    unsigned shift = 0;
-    if (digits < text.size()) {
-        switch (text[digits]) {
-        case 'K': case 'k': shift = 10; break;
-        case 'M': case 'm': shift = 20; break;
-        case 'G': case 'g': shift = 30; break;
-        default: return false;
-        }
-    }
-    if (shift && value > (std::numeric_limits<uint64_t>::max() >> shift))
-        return false;
-    bytes = value << shift;
-    return true;
+    for (const TOptionEntry& entry : kOptions)
+        if (name == entry.Long)
+            return &entry;
+    return nullptr;
 }
 
-// Applies one "--" argument; false with `line.Error` set when it is unknown.
-bool ApplyOption(const std::string& option, TCommandLine& line, bool& dump, bool& window, bool& help,
-                 bool& version)
+const TOptionEntry* FindShort(char letter)
 {
-    if (option == "--help")
-        help = true;
-    else if (option == "--version")
-        version = true;
-    else if (option == "--dump")
-        dump = true;
-    else if (option == "--window")
-        window = true;
-    else if (option == "--encoding=utf-8" || option == "--encoding=UTF-8")
-        line.Options.Utf8 = true;
-    else if (option == "--encoding=windows-1252")
-        line.Options.Utf8 = false;
-    else if (option == "--page=classic")
-        line.Options.Page = TPageKind::Classic;
-    else if (option == "--page=full")
-        line.Options.Page = TPageKind::Full;
-    else if (option == "--page=fragment")
-        line.Options.Page = TPageKind::Fragment;
-    else if (option == "--inline-images")
+    for (const TOptionEntry& entry : kOptions)
+        if (entry.Short && entry.Short == letter)
+            return &entry;
+    return nullptr;
+}
+
+// A whole number from 0 to `most`.
+bool ParseCount(const std::string& text, uint64_t most, uint64_t& count)
+{
+    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    count = std::strtoull(text.c_str(), nullptr, 10);
+    return count <= most;
+}
+
+struct TParseState {
+    TCommandLine Line;
+    bool Dump = false, Window = false, Help = false, Version = false;
+    std::string FirstBatchOption; // as written, for "needs --outdir"
+};
+
+// Applies one option with its value (empty when it takes none); false with
+// the usage error set when the value is not one it takes.
+bool Apply(const TOptionEntry& entry, const std::string& written, const std::string& value, TParseState& state)
+{
+    TCommandLine& line = state.Line;
+    TBatchOptions& batch = line.BatchOptions;
+    const auto badValue = [&](TMessage message) {
+        line.Error = Say(message, {written, value});
+        return false;
+    };
+    if (entry.BatchOnly && state.FirstBatchOption.empty())
+        state.FirstBatchOption = written;
+    uint64_t number = 0;
+    switch (entry.Option) {
+    case TOption::Help: state.Help = true; break;
+    case TOption::Version: state.Version = true; break;
+    case TOption::Dump: state.Dump = true; break;
+    case TOption::Window: state.Window = true; break;
+    case TOption::Verbose: line.Verbose = true; break;
+    case TOption::PageLines: line.PageLines = true; break;
+    case TOption::Encoding:
+        if (value == "utf-8" || value == "UTF-8" || value == "utf8")
+            line.Options.Utf8 = true;
+        else if (value == "windows-1252" || value == "cp1252")
+            line.Options.Utf8 = false;
+        else
+            return badValue(TMessage::BadValue);
+        line.ConversionArguments.push_back(line.Options.Utf8 ? "--encoding=utf-8" : "--encoding=windows-1252");
+        break;
+    case TOption::Page:
+        if (value == "classic")
+            line.Options.Page = TPageKind::Classic;
+        else if (value == "full")
+            line.Options.Page = TPageKind::Full;
+        else if (value == "fragment")
+            line.Options.Page = TPageKind::Fragment;
+        else
+            return badValue(TMessage::BadValue);
+        line.ConversionArguments.push_back("--page=" + value);
+        break;
+    case TOption::InlineImages:
         line.Options.InlineImages = true;
-    else if (StartsWith(option, "--password="))
-        line.Options.Password = Utf8ToWide(option.substr(11));
-    else if (StartsWith(option, "--max-output=")) {
-        uint64_t bytes = 0;
-        if (!ParseByteSize(option.substr(13), bytes)) {
-            line.Error = "Ung\xC3\xBCltige Gr\xC3\xB6\xC3\x9F" "e: " + option;
-            return false;
-        }
-        line.Options.MaxOutput = bytes;
-    } else {
-        line.Error = "Unbekannte Option: " + option;
-        return false;
+        line.ConversionArguments.push_back("--inline-images");
+        break;
+    case TOption::Password:
+        line.Options.Password = Utf8ToWide(value);
+        line.ConversionArguments.push_back("--password=" + value);
+        break;
+    case TOption::MaxOutput:
+        if (!ParseByteSize(value, number))
+            return badValue(TMessage::BadSize);
+        line.Options.MaxOutput = number;
+        line.ConversionArguments.push_back("--max-output=" + std::to_string(number));
+        break;
+    case TOption::OutDir:
+        if (value.empty())
+            return badValue(TMessage::BadValue);
+        batch.OutDir = value;
+        break;
+    case TOption::FilesFrom:
+        if (value.empty())
+            return badValue(TMessage::BadValue);
+        batch.FilesFrom = value;
+        break;
+    case TOption::Null: batch.NulSeparated = true; break;
+    case TOption::Jobs:
+        if (!ParseCount(value, 1024, number) || number == 0)
+            return badValue(TMessage::BadCount);
+        batch.Jobs = unsigned(number);
+        break;
+    case TOption::Timeout:
+        if (!ParseCount(value, 7 * 24 * 3600, number))
+            return badValue(TMessage::BadCount);
+        batch.TimeoutSeconds = unsigned(number);
+        break;
+    case TOption::MaxMemory:
+        if (!ParseByteSize(value, number))
+            return badValue(TMessage::BadSize);
+        batch.MaxMemory = number;
+        break;
+    case TOption::Report:
+        if (value.empty())
+            return badValue(TMessage::BadValue);
+        batch.Report = value;
+        break;
+    case TOption::SkipDone: batch.SkipDone = true; break;
     }
     return true;
 }
 
-int Convert(const TCommandLine& line)
+// Reads the options and files; false with the usage error set.
+bool ReadArguments(const std::vector<std::string>& arguments, TParseState& state)
 {
-    const std::string& source = line.Files[0];
-    const std::string& target = line.Files[1];
-    const std::string directory = TargetDirectoryOf(target, WorkingDirectory());
-    const std::vector<std::string> created = PrepareTargetDirectory(directory);
-    try {
-        int pages = 0;
-        ConvertWorkbook(source, directory, BaseNameOf(target), line.Options, {}, &pages);
-        if (pages == 0)
-            std::cerr << NoPageWrittenMessage(source) << "\n";
-    } catch (const EOutputLimitError&) {
-        // Its pages are gone again: so are the directories made for them.
-        RemoveEmptyDirectories(created);
-        throw;
+    TCommandLine& line = state.Line;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            line.Files.push_back(argument);
+        } else if (StartsWith(argument, "--")) {
+            const size_t equals = argument.find('=');
+            const std::string name = argument.substr(0, equals);
+            const TOptionEntry* entry = FindLong(name.substr(2));
+            if (!entry) {
+                line.Error = Say(TMessage::UnknownOption, {name});
+                return false;
+            }
+            std::string value;
+            if (equals != std::string::npos) {
+                if (!entry->TakesValue) {
+                    line.Error = Say(TMessage::TakesNoValue, {name});
+                    return false;
+                }
+                value = argument.substr(equals + 1);
+            } else if (entry->TakesValue) {
+                if (i + 1 == arguments.size()) {
+                    line.Error = Say(TMessage::NeedsValue, {name});
+                    return false;
+                }
+                value = arguments[++i];
+            }
+            if (!Apply(*entry, name, value, state))
+                return false;
+        } else {
+            // One or more short options; one that takes a value takes the rest
+            // of the argument, or else the next argument.
+            for (size_t k = 1; k < argument.size(); ++k) {
+                const std::string written = std::string("-") + argument[k];
+                const TOptionEntry* entry = FindShort(argument[k]);
+                if (!entry) {
+                    line.Error = Say(TMessage::UnknownOption, {written});
+                    return false;
+                }
+                std::string value;
+                if (entry->TakesValue) {
+                    if (k + 1 < argument.size())
+                        value = argument.substr(k + 1);
+                    else if (i + 1 < arguments.size())
+                        value = arguments[++i];
+                    else {
+                        line.Error = Say(TMessage::NeedsValue, {written});
+                        return false;
+                    }
+                    k = argument.size();
+                }
+                if (!Apply(*entry, written, value, state))
+                    return false;
+            }
+        }
     }
-    return 0;
+    return true;
+}
+
+// The action the options and the number of files ask for; Usage with the
+// error set when they do not fit together.
+TCommandLine::TAction ChooseAction(TParseState& state)
+{
+    TCommandLine& line = state.Line;
+    const auto usage = [&](const std::string& error) {
+        line.Error = error;
+        return TCommandLine::Usage;
+    };
+    if (state.Help)
+        return TCommandLine::Help;
+    if (state.Version)
+        return TCommandLine::Version;
+    if (state.Window)
+        return TCommandLine::Window;
+    if (state.Dump) {
+        if (line.Files.empty())
+            return usage(Say(TMessage::MissingSource));
+        if (line.Files.size() > 1)
+            return usage(Say(TMessage::ExtraArgument, {line.Files[1]}));
+        return TCommandLine::Dump;
+    }
+    if (!line.BatchOptions.OutDir.empty()) {
+        if (line.Files.empty() && line.BatchOptions.FilesFrom.empty())
+            return usage(Say(TMessage::NoFiles));
+        for (const std::string& file : line.Files)
+            if (file == "-")
+                return usage(Say(TMessage::StdinInBatch));
+        return TCommandLine::Batch;
+    }
+    if (!state.FirstBatchOption.empty())
+        return usage(Say(TMessage::NeedsOutdir, {state.FirstBatchOption}));
+    if (line.Files.empty())
+        return usage(Say(TMessage::MissingSource));
+    if (line.Files.size() == 1)
+        return usage(Say(TMessage::MissingTarget, {line.Files[0]}));
+    if (line.Files.size() > 2)
+        return usage(Say(TMessage::ExtraArgument, {line.Files[2]}));
+    return TCommandLine::Convert;
 }
 
 int Run(const TCommandLine& line)
@@ -117,47 +292,62 @@ int Run(const TCommandLine& line)
         std::cout << kVersion << "\n";
         return 0;
     case TCommandLine::Usage:
-        if (!line.Error.empty())
-            std::cerr << line.Error << "\n";
-        std::cerr << UsageText();
+        std::cerr << Prefixed(line.Error.empty() ? Say(TMessage::MissingSource) : line.Error) << ". "
+                  << Say(TMessage::TryHelp) << "\n";
         return 2;
     case TCommandLine::Window:
         // Reached only when no window can be shown (see main).
-        std::cerr << "Kein Fenster m\xC3\xB6glich: keine Anzeige (DISPLAY, WAYLAND_DISPLAY) oder ohne Fenster gebaut.\n";
+        std::cerr << Prefixed(Say(TMessage::NoWindow)) << "\n";
         return 1;
     case TCommandLine::Dump:
-        return DumpWorkbookFile(line.Files[0], line.Options.Password, std::cout);
+        return DumpOne(line);
     case TCommandLine::Convert:
-        return Convert(line);
+        return ConvertOne(line);
+    case TCommandLine::Batch:
+        return RunBatch(line);
     }
     return 2;
 }
 
 } // namespace
 
-TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
+bool ParseByteSize(const std::string& text, uint64_t& bytes)
 {
-    TCommandLine line;
-    bool dump = false, window = false, help = false, version = false;
-    for (const std::string& argument : arguments) {
-        if (StartsWith(argument, "--")) {
-            if (!ApplyOption(argument, line, dump, window, help, version))
-                return line; // Usage with the error
-        } else {
-            line.Files.push_back(argument);
+    size_t digits = 0;
+    uint64_t value = 0;
+    for (; digits < text.size() && text[digits] >= '0' && text[digits] <= '9'; ++digits)
+        if (__builtin_mul_overflow(value, uint64_t{10}, &value) ||
+            __builtin_add_overflow(value, uint64_t(text[digits] - '0'), &value))
+            return false;
+    if (digits == 0)
+        return false;
+    std::string unit = text.substr(digits);
+    for (char& c : unit)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    unsigned shift = 0;
+    if (!unit.empty()) {
+        const std::string rest = unit.substr(1);
+        if (rest != "" && rest != "B" && rest != "IB")
+            return false;
+        switch (unit[0]) {
+        case 'K': shift = 10; break;
+        case 'M': shift = 20; break;
+        case 'G': shift = 30; break;
+        default: return false;
         }
     }
-    if (help)
-        line.Action = TCommandLine::Help;
-    else if (version)
-        line.Action = TCommandLine::Version;
-    else if (window)
-        line.Action = TCommandLine::Window;
-    else if (dump && !line.Files.empty())
-        line.Action = TCommandLine::Dump;
-    else if (!dump && line.Files.size() >= 2)
-        line.Action = TCommandLine::Convert;
-    return line;
+    if (shift && value > (std::numeric_limits<uint64_t>::max() >> shift))
+        return false;
+    bytes = value << shift;
+    return true;
+}
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    TParseState state;
+    state.Line.Action = ReadArguments(arguments, state) ? ChooseAction(state) : TCommandLine::Usage;
+    return state.Line;
 }
 
 bool WantsWindow(int argc, char** argv)
@@ -166,7 +356,7 @@ bool WantsWindow(int argc, char** argv)
     if (ParseCommandLine(arguments).Action == TCommandLine::Window)
         return true;
     for (const std::string& argument : arguments)
-        if (StartsWith(argument, "--"))
+        if (argument.size() > 1 && argument[0] == '-')
             return false;
     return arguments.size() < 2;
 }
@@ -188,31 +378,7 @@ int RunCommandLine(int argc, char** argv)
         return Run(line);
     } catch (const std::exception& error) {
         std::cout.flush();
-        std::cerr << ErrorMessageText(error) << "\n";
+        std::cerr << Prefixed(ErrorMessageText(error)) << "\n";
         return 1;
     }
-}
-
-std::string UsageText()
-{
-    return "Aufruf: quillon [OPTIONEN] QUELLE.xls ZIEL.htm\n"
-           "       quillon --dump [OPTIONEN] QUELLE.xls\n"
-           "       quillon --window [DATEI.xls...]\n"
-           "\n"
-           "Wandelt jedes Blatt der Arbeitsmappe QUELLE in eine HTML-Seite im Verzeichnis\n"
-           "von ZIEL um: ZIEL.htm, ZIEL0.htm, ZIEL1.htm, ... (vorhandene Dateien bleiben).\n"
-           "Gelesen werden Arbeitsmappen von Excel 2.x bis Excel 2003 (BIFF2 bis BIFF8).\n"
-           "Der Aufruf per Kommandozeile ist auch m\xC3\xB6glich:\n"
-           "  quillon /pfad/test.xls /pfad/out/out.htm\n"
-           "\n"
-           "Optionen:\n"
-           "  --encoding=utf-8     Seiten in UTF-8 statt Windows-1252 schreiben\n"
-           "  --password=KENNWORT  Kennwort einer verschl\xC3\xBCsselten Arbeitsmappe\n"
-           "  --max-output=GR\xC3\x96SSE  alle Seiten zusammen h\xC3\xB6" "chstens so viele Bytes (Zahl,\n"
-           "                       dahinter wahlweise K, M oder G); sonst Abbruch, und\n"
-           "                       keine Seite der Arbeitsmappe bleibt\n"
-           "  --dump               Zellen der Arbeitsmappe als Liste ausgeben (UTF-8)\n"
-           "  --window             das Fenster mit den DATEIEN in der Liste \xC3\xB6" "ffnen\n"
-           "  --help               diese Hilfe anzeigen\n"
-           "  --version            Version anzeigen\n";
 }

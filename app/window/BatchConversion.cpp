@@ -83,6 +83,7 @@ void TBatchConversion::StartFile()
 
     TConversionOptions options;
     options.Password = FPassword;
+    options.Page = Page;
     // The reader reports after every record: pass on only what moves the gauge.
     auto lastPercent = std::make_shared<int>(-1);
     options.OnProgress = [this, index, total, lastPercent](double fraction) {
@@ -92,17 +93,22 @@ void TBatchConversion::StartFile()
             emit Progress(percent);
         }
     };
-    const auto announceSheet = [this](int sheetNumber, const std::string& outputName) {
-        emit StatusLine(QStringLiteral("Speichere Blatt %1 unter: ").arg(sheetNumber) + FromPath(outputName));
+    // Only pages that were written are announced and counted; a sheet
+    // without cells writes none.
+    auto sheetNumber = std::make_shared<int>(0);
+    const auto noteSheet = [sheetNumber](int number, const std::string&) { *sheetNumber = number; };
+    options.OnPageWritten = [this, sheetNumber](const std::string&, const std::string& page, uint64_t) {
+        ++FOutcome.Saved;
+        emit StatusLine(QStringLiteral("Speichere Blatt %1 unter: ").arg(*sheetNumber) + FromPath(page));
     };
 
-    FWorker.reset(QThread::create([this, index, path, options, announceSheet] {
+    FWorker.reset(QThread::create([this, index, path, options, noteSheet] {
         FOutcome = {};
         try {
             if (FileHook())
                 FileHook()(index);
             // The pages are named after the source workbook.
-            FOutcome.Saved = ConvertWorkbook(path, FTargetDir, BaseNameOf(path), options, announceSheet, &FOutcome.Pages);
+            ConvertWorkbook(path, FTargetDir, BaseNameOf(path), options, noteSheet);
         } catch (const std::exception& error) {
             FOutcome.Error = MessageText(ErrorMessageText(error));
             FOutcome.PasswordRefused = IsPasswordRefusal(error);
@@ -120,8 +126,8 @@ void TBatchConversion::FileEnded()
     FWorker.reset();
     const QString path = FromPath(FPaths[FIndex]);
     FSaved += FOutcome.Saved;
-    if (FOutcome.Error.isEmpty() && FOutcome.Pages == 0)
-        emit StatusLine(QString::fromStdString(NoPageWrittenMessage(FPaths[FIndex])));
+    if (FOutcome.Error.isEmpty() && FOutcome.Saved == 0)
+        emit StatusLine(QStringLiteral("Kein Blatt von ") + path + QStringLiteral(" enthält Zellen; keine Seite geschrieben"));
 
     if (!FOutcome.Error.isEmpty()) {
         // A password the user gave was wrong: say so before asking again.

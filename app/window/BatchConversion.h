@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "html/PageKind.h"
+
 class QThread;
 
 class TBatchConversion : public QObject {
@@ -32,9 +34,12 @@ public:
     // The batch ends after the file being converted; says so in a status line.
     void Cancel();
 
+    // The kind of page each sheet becomes; set before Start().
+    TPageKind Page = TPageKind::Classic;
+
     bool Running() const { return FRunning; }
     bool Cancelled() const { return FCancelled; }
-    // Sheets handed to the page writer so far.
+    // Pages written so far.
     int SavedCount() const { return FSaved; }
     // Files that could not be converted (skipped ones included).
     int FailedCount() const { return FFailed; }
@@ -48,8 +53,7 @@ signals:
 
 private:
     struct TFileOutcome {
-        int Saved = 0;
-        int Pages = 0; // pages written; 0 is reported
+        int Saved = 0;              // pages written
         QString Error;              // empty on success
         bool PasswordRefused = false;
     };

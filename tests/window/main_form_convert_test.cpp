@@ -2,6 +2,7 @@
 // pages, the target directory message, files that fail, Abbrechen, closing
 // during a batch and the password of an encrypted workbook.
 #include <QApplication>
+#include <QComboBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,7 +15,10 @@
 #include <filesystem>
 
 #include "WindowTestHelpers.h"
+#include "app/window/BatchConversion.h"
 #include "app/window/PasswordPrompt.h"
+#include "fixtures/TestFiles.h"
+#include "fixtures/WorkbookBuilder.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -102,14 +106,50 @@ TEST_F(MainFormConvert, SameFileTwiceAndSameNameFromAnotherFolderTakeTheNextCoun
     EXPECT_EQ(lines.back(), "3 HTML Dateien gespeichert...");
 }
 
-TEST_F(MainFormConvert, EmptyTargetMeansTheProgramDirectory)
+// With the target field empty the pages go to the user's documents folder
+// under "Quillon", never beside the program, and the status box says where.
+TEST_F(MainFormConvert, EmptyTargetMeansTheDocumentsFolder)
 {
+    const std::string home = MakeDir("home");
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QByteArray::fromStdString(home));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home + "/.config"));
     const std::string book = MakeWorkbook("books/plain.xls", 1);
     Start();
     Add(book);
     Form->DirectoryEdit1->clear();
     Convert();
-    EXPECT_TRUE(std::filesystem::is_regular_file(ProgramDir + "plain.htm"));
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    const std::string documents = home + "/Documents/Quillon";
+    EXPECT_TRUE(std::filesystem::is_regular_file(documents + "/plain.htm"));
+    EXPECT_FALSE(std::filesystem::exists(ProgramDir + "plain.htm"));
+    EXPECT_EQ(StatusLines(*Form).value(0), Line("Kein Zielverzeichnis angegeben, die Seiten gehen nach: ", documents));
+}
+
+// A sheet without cells writes no page: the status box announces and counts
+// only the pages that are on disk.
+TEST_F(MainFormConvert, StatusCountsThePagesWritten)
+{
+    TWorkbookBuilder builder;
+    builder.Sheet(u"Eins").Label(0, 0, u"eins");
+    builder.Sheet(u"Leer");
+    builder.Sheet(u"Drei").Label(0, 0, u"drei");
+    const std::string book = MakeFile("books/gaps.xls", "");
+    WriteWholeFile(book, builder.FileBytes());
+    Start();
+    Add(book);
+    Convert();
+    size_t onDisk = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Target))
+        onDisk += entry.path().extension() == ".htm";
+    EXPECT_EQ(onDisk, 2u);
+    EXPECT_EQ(StatusLines(*Form), (QStringList {
+                                      Line("Öffne: ", book),
+                                      Line("Speichere Blatt 1 unter: ", Target + "gaps.htm"),
+                                      Line("Speichere Blatt 3 unter: ", Target + "gaps0.htm"),
+                                      "2 HTML Dateien gespeichert...",
+                                  }));
 }
 
 TEST_F(MainFormConvert, MissingTargetDirectoryIsCreatedWithItsParents)
@@ -187,7 +227,8 @@ TEST_F(MainFormConvert, SecondClickIsAbbrechenAndStopsAfterTheCurrentFile)
     EXPECT_EQ(Form->GoBtn1->text(), QString("Abbrechen"));
     EXPECT_TRUE(Form->GoBtn1->isEnabled());
     for (QWidget* control : std::initializer_list<QWidget*> {Form->AddBtn, Form->DelBtn, Form->ImageList,
-                                                             Form->DirectoryEdit1, Form->DirectoryEdit1Button})
+                                                             Form->DirectoryEdit1, Form->DirectoryEdit1Button,
+                                                             Form->PageKindBox})
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     Form->ImageList->selectAll();
     Form->DelBtnClick();
@@ -220,6 +261,29 @@ TEST_F(MainFormConvert, SecondClickIsAbbrechenAndStopsAfterTheCurrentFile)
     Convert();
     EXPECT_EQ(StatusLines(*Form).filter("Öffne: ").size(), 4);
     EXPECT_EQ(StatusLines(*Form).back(), "4 HTML Dateien gespeichert...");
+}
+
+TEST_F(MainFormConvert, ThePageKindChosenReachesTheBatch)
+{
+    const std::string book = MakeWorkbook("books/kinds.xls", 1);
+    Start();
+    Add(book);
+    const struct {
+        QString Label;
+        TPageKind Kind;
+    } choices[] = {{"vollständig (HTML5)", TPageKind::Full}, {"klassisch", TPageKind::Classic}};
+    for (const auto& choice : choices) {
+        Form->PageKindBox->setCurrentText(choice.Label);
+        ASSERT_EQ(Form->PageKindBox->currentText(), choice.Label);
+        Gate.Install(0);
+        QTest::mouseClick(Form->GoBtn1, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Gate.Reached(); }, 60000));
+        const auto* batch = Form->findChild<TBatchConversion*>();
+        ASSERT_NE(batch, nullptr);
+        EXPECT_EQ(batch->Page, choice.Kind) << choice.Label.toStdString();
+        Gate.Remove();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->BatchRunning(); }, 60000));
+    }
 }
 
 TEST_F(MainFormConvert, ClosingDuringABatchEndsTheCurrentFileThenCloses)

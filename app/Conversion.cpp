@@ -79,14 +79,14 @@ namespace {
 // from where the last one was found; an empty sheet is given a name but
 // writes nothing, so the next sheet tries the same name again.
 std::vector<std::string> PlannedOutputNames(const TSheets& sheets, const std::string& directory,
-                                            const std::string& base, std::vector<bool>& hasPage)
+                                            const std::string& base, TPageKind kind, std::vector<bool>& hasPage)
 {
     std::vector<std::string> names;
     uint64_t position = 0;
     for (int i = 0; i < sheets.Count(); ++i) {
         names.push_back(UniqueOutputName(directory, base, position));
         TRangeRect range;
-        hasPage.push_back(sheets.Items(i)->GetUsedRange(range));
+        hasPage.push_back(PageRange(*sheets.Items(i), kind, range));
         if (hasPage.back())
             ++position;
     }
@@ -118,7 +118,7 @@ int ConvertWorkbook(const std::string& source, const std::string& directory, con
     std::vector<std::string> planned;
     if (options.Page != TPageKind::Classic) {
         std::vector<bool> hasPage;
-        planned = PlannedOutputNames(sheets, directory, base, hasPage);
+        planned = PlannedOutputNames(sheets, directory, base, options.Page, hasPage);
         page.Links.WorkbookName = FileNamePartOf(source);
         for (size_t i = 0; i < planned.size(); ++i)
             page.Links.PageNames.push_back(hasPage[i] ? FileNamePartOf(planned[i]) : std::string());

@@ -11,6 +11,8 @@
 
 #include "fixtures/BiffEncrypt.h"
 #include "fixtures/CfbWriter.h"
+#include "fixtures/DrawingWriter.h"
+#include "fixtures/NoteRecords.h"
 #include "fixtures/OlderBiff.h"
 #include "fixtures/TestFiles.h"
 #include "fixtures/WorkbookBuilder.h"
@@ -178,6 +180,40 @@ void WorkbookSeeds(TSeedDir& dir, const fs::path& sample)
     body.U16(4).U8(0).Chars(u"ab", false).ContinueString(true).Chars(u"cd", true);
     str.Sheet(u"S").Formula(0, 0, SpecialResult(0)).Record(BiffId::String, body);
     dir.Add(str.FileBytes());
+
+    // Beside the cells: links of each kind with a tooltip, comments split
+    // over CONTINUE records, form controls, pictures over several drawing
+    // records, rich strings; and the same in Excel 95's forms.
+    TWorkbookBuilder extras;
+    extras.Font().Font({.Weight = 700}).XF();
+    extras.Record(BiffId::Sst, RichSstBody(u"Bold plain", {{0, 1}, {4, 0}}, "phonetic", u"next"));
+    extras.Record(BiffId::MsoDrawingGroup,
+                  TBiffBody().Bytes(PictureStoreBytes({{.Format = TPictureFormat::Png, .Bytes = "\x89PNG\r\n\x1A\n"},
+                                                       {.Format = TPictureFormat::Dib, .Bytes = std::string(48, '\x01')},
+                                                       {.Format = TPictureFormat::Emf, .Bytes = "emf", .Compressed = true}})));
+    TSheetBuilder& extra = extras.Sheet(u"Extras");
+    extra.LabelSst(0, 0, 0).LabelSst(1, 0, 1).Record(BiffId::RString, RStringBody(2, 0, u"ab", {{1, 1}}, true));
+    const std::vector<std::string> shapes = SheetDrawingPieces(
+        {{.Pib = 1, .Anchor = {1, 100, 1, 50, 3, 0, 6, 0}}, {.Pib = 2, .Anchor = {4, 0, 0, 0, 5, 512, 2, 128}}});
+    for (size_t i = 0; i < shapes.size(); ++i)
+        extra.Record(BiffId::MsoDrawing, TBiffBody().Bytes(shapes[i])).Record(BiffId::Obj, ObjBody(0x08, uint16_t(i + 1)));
+    extra.Record(BiffId::Obj, ObjBody(0x19, 7)).Record(BiffId::Txo, TxoBody(u"Note \u00FC", true));
+    extra.Record(BiffId::Obj, ObjBody(0x0B, 8)).Record(BiffId::Obj, ObjBody(0x05, 9));
+    extra.Record(BiffId::Note, NoteBody(0, 0, 7, u"Author"));
+    extra.Record(BiffId::HLink, HyperlinkBody({.Range = {0, 1, 0, 0}, .Form = TLinkForm::UrlMoniker,
+                                               .Target = u"http://example.com/", .Location = u"x"}));
+    extra.Record(BiffId::HLinkTooltip, HyperlinkTooltipBody({0, 1, 0, 0}, u"tip"));
+    extra.Record(BiffId::HLink, HyperlinkBody({.Range = {2, 2, 0, 0}, .Form = TLinkForm::FileMoniker,
+                                               .Target = u"a\\b.xls", .ParentSteps = 1}));
+    extra.Record(BiffId::HLink, HyperlinkBody({.Range = {3, 3, 0, 0}, .Form = TLinkForm::MonikerString,
+                                               .Target = u"\\\\server\\share"}));
+    extra.Record(BiffId::HLink, HyperlinkBody({.Range = {4, 4, 0, 0}, .Form = TLinkForm::LocationOnly,
+                                               .Location = u"Extras!A1"}));
+    dir.Add(extras.FileBytes());
+    dir.Add(OlderSampleFile({.Version = 5,
+                             .SheetRecords = {{BiffId::Note, Note5Body(1, 1, 8, "Hallo ")},
+                                              {BiffId::Note, Note5Body(0xFFFF, 0, 2, "du")},
+                                              {BiffId::RString, RStringBody(4, 0, u"Title", {{0, 5}, {2, 0}}, false)}}}));
 
     // Damaged: cut short, past EOF, empty stream.
     dir.Add(XlsFileBytes(std::vector<uint8_t>(full.begin(), full.begin() + full.size() / 2)));

@@ -7,6 +7,8 @@
 
 #include "html/BlockRows.h"
 #include "html/CellStyle.h"
+#include "html/CommentMarkup.h"
+#include "html/LinkTargets.h"
 #include "html/XLSWriterHTML.h"
 #include "model/Sheet.h"
 #include "model/Workbook.h"
@@ -206,6 +208,7 @@ void TFullPageWriter::WritePage()
     FLocale = &UserLocale();
     FDate1904 = FSheet.Workbook() && FSheet.Workbook()->Date1904;
     CollectLooks();
+    CollectNotes();
     const bool document = FKind != TPageKind::Fragment;
     if (document)
         WriteHead();
@@ -349,6 +352,8 @@ void TFullPageWriter::WriteStyleSheet()
         css += s + "tr[class^=fr]>td[class*=\" fc\"]{z-index:3}\n";
     for (size_t n = 0; n < FStyleTexts.size(); ++n)
         css += s + "table.quillon-grid td.x" + std::to_string(n) + "{" + FStyleTexts[n] + "}\n";
+    if (!FSheet.Notes().Comments.empty())
+        css += CommentStyleRules();
     css += "</style>\n";
     Write(css);
 }
@@ -373,7 +378,55 @@ void TFullPageWriter::WriteTable()
     Write("</tbody>\n</table>\n");
 }
 
-void TFullPageWriter::WritePageEnd() {}
+void TFullPageWriter::WritePageEnd()
+{
+    const std::u16string heading = PageLanguage() == "de" ? u"Kommentare" : u"Comments";
+    Write(CommentListMarkup(FSheet.Notes().Comments, heading, true));
+}
+
+void TFullPageWriter::CollectNotes()
+{
+    FComments.clear();
+    FTargets.clear();
+    for (const TComment& comment : FSheet.Notes().Comments) {
+        FComments[Key(comment.Row, comment.Col)] = &comment;
+        FTargets[Key(comment.Row, comment.Col)] = true;
+    }
+    // The cells that links anywhere in the workbook lead to on this sheet.
+    const TWorkbook* book = FSheet.Workbook();
+    if (!book)
+        return;
+    for (int s = 0; s < book->Sheets().Count(); ++s) {
+        for (const THyperlink& link : book->Sheets().Items(s)->Notes().Hyperlinks()) {
+            TWorkbookPlace place;
+            if (link.Address.empty() && FindWorkbookPlace(*book, s, link.Location, place) &&
+                place.Sheet == FSheet.Index())
+                FTargets[Key(place.Row, place.Col)] = true;
+        }
+    }
+}
+
+std::string TFullPageWriter::LinkStartTag(int row, int col) const
+{
+    const THyperlink* link = FSheet.Notes().LinkAt(row, col);
+    if (!link || !FSheet.Workbook())
+        return {};
+    const auto pageOf = [this](int sheet) -> std::optional<std::u16string> {
+        if (sheet == FSheet.Index())
+            return u"";
+        const std::string page = size_t(sheet) < FLinks.PageNames.size() ? FLinks.PageNames[size_t(sheet)] : "";
+        if (page.empty())
+            return std::nullopt;
+        return Utf8ToWide(UrlOfFileName(page));
+    };
+    const std::u16string href = FullPageLinkHref(*link, *FSheet.Workbook(), FSheet.Index(), pageOf);
+    if (href.empty())
+        return {};
+    std::string tag = "<a href=\"" + Escaped(href) + "\"";
+    if (!link->Tooltip.empty())
+        tag += " title=\"" + Escaped(link->Tooltip) + "\"";
+    return tag + ">";
+}
 
 int32_t TFullPageWriter::EmptyPositionXF(int row, int col, bool second)
 {
@@ -494,11 +547,21 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                 out += " w";
             if (left || right)
                 out += " v";
+            const TComment* comment = nullptr;
+            if (!FComments.empty())
+                if (const auto found = FComments.find(Key(row, col)); found != FComments.end())
+                    comment = found->second;
+            if (comment)
+                out += " qn";
             out += "\" data-r=\"";
             AppendNumber(out, row);
             out += "\" data-c=\"";
             AppendNumber(out, col);
             out += '"';
+            if (comment)
+                out += " tabindex=\"0\"";
+            if (!FTargets.empty() && FTargets.count(Key(row, col)))
+                out += " id=\"" + CellFragment(row, col) + "\"";
             if (colspan > 1) {
                 out += " colspan=\"";
                 AppendNumber(out, colspan);
@@ -510,6 +573,9 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                 out += '"';
             }
             out += '>';
+            std::string link;
+            if (hasValue && !FSheet.Notes().Hyperlinks().empty())
+                link = LinkStartTag(row, col);
             if (hasValue) {
                 if (left || right) {
                     long long width = 0, before = 0;
@@ -526,17 +592,28 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                         out += "px";
                     }
                     out += "\">";
-                    AppendCellText(out, cell, look, memo);
+                    AppendLinkedCellText(out, cell, look, memo, link);
                     out += "</div>";
                 } else {
-                    AppendCellText(out, cell, look, memo);
+                    AppendLinkedCellText(out, cell, look, memo, link);
                 }
             }
+            if (comment)
+                out += CommentBoxMarkup(*comment, true);
             out += "</td>\n";
         }
         out += "</tr>\n";
     }
     return true;
+}
+
+void TFullPageWriter::AppendLinkedCellText(std::string& out, const TStoredCell& cell, const TLook& look,
+                                           TPageTextMemo& memo, const std::string& linkStart) const
+{
+    out += linkStart;
+    AppendCellText(out, cell, look, memo);
+    if (!linkStart.empty())
+        out += "</a>";
 }
 
 void TFullPageWriter::AppendCellText(std::string& out, const TStoredCell& cell, const TLook& look,

@@ -21,6 +21,10 @@
 //                          moved left by style="margin-left:-Npx" when it runs to the left
 //   data-r, data-c         on every td: the sheet's row and column from 0 (of a merged
 //                          area, its first shown position)
+//   id                     on a td that a link or the list of comments leads to: the cell's name
+//   a[href][title]         a cell's link, around its text; title: the link's tooltip
+//   td.qn[tabindex]        a commented cell (red corner), holding span.qn-box[role=note]
+//   section.qn-list        after the table: every comment, linked to its cell
 #pragma once
 
 #include <cstdint>
@@ -38,6 +42,7 @@
 #include "model/Cell.h"
 
 class TSheet;
+struct TComment;
 struct TLocale;
 
 // Where a page stands among the pages of its workbook.
@@ -85,6 +90,9 @@ private:
     // The text of a cell, escaped for the page: the one place a position's text is made.
     void AppendCellText(std::string& out, const TStoredCell& cell, const TLook& look, TPageTextMemo& memo) const;
     std::string CellText(const TVariant& value, const TLook& look) const;
+    // The same inside the anchor whose start tag is `linkStart` (none when empty).
+    void AppendLinkedCellText(std::string& out, const TStoredCell& cell, const TLook& look, TPageTextMemo& memo,
+                              const std::string& linkStart) const;
 
     void Write(std::string_view piece) { FSink.Write(piece); }
 
@@ -99,4 +107,11 @@ private:
     std::unordered_map<std::string, int> FClassOfText;
     std::unordered_map<int32_t, TLook> FLooks; // complete before the rows are made
     TPageTextMemo FMemos[2];
+    // Links, comments and the cells they lead to, by Key(row, col).
+    static uint32_t Key(int row, int col) { return (uint32_t(row) << 8) | uint32_t(col & 0xFF); }
+    void CollectNotes();
+    // The anchor's start tag of a stored cell's link, empty without one.
+    std::string LinkStartTag(int row, int col) const;
+    std::unordered_map<uint32_t, const TComment*> FComments;
+    std::unordered_map<uint32_t, bool> FTargets;
 };

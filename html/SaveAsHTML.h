@@ -27,3 +27,9 @@ struct TPageOptions {
 };
 // The same for every kind of page.
 uint64_t SaveAsHTML(TSheet& sheet, const std::string& fileName, const TPageOptions& options);
+
+// The range a page of this kind covers; false when the sheet gets no page.
+// The classic page covers the stored cells; the full page and the fragment
+// also the cells of comments, the first cells of links and the pictures'
+// anchors, so that a sheet holding only those gets a page too.
+bool PageRange(const TSheet& sheet, TPageKind kind, TRangeRect& range);

@@ -6,6 +6,7 @@
 
 #include "html/BlockRows.h"
 #include "html/CellStyle.h"
+#include "html/LinkAddress.h"
 #include "html/PageText.h"
 #include "model/Sheet.h"
 #include "model/Workbook.h"
@@ -335,7 +336,7 @@ bool TXLSWriterHTML::MakeRows(int first, int last, std::string& out, bool second
                     out += "&nbsp;"; // no text and no link
                 } else {
                     const TStoredCell cell = cells.Stored(index);
-                    const std::u16string& link = cell.Hyperlink();
+                    const std::u16string link = CellLinkHref(cell);
                     if (!link.empty()) {
                         out += "<a href=\"";
                         out += PageText(EscapedAttributeText(link), FUtf8);
@@ -351,6 +352,16 @@ bool TXLSWriterHTML::MakeRows(int first, int last, std::string& out, bool second
         out += "</tr>\r\n";
     }
     return true;
+}
+
+std::u16string TXLSWriterHTML::CellLinkHref(const TStoredCell& cell) const
+{
+    if (const std::u16string& own = cell.Hyperlink(); !own.empty())
+        return SafeLinkAddress(own);
+    if (FSheet->Notes().Hyperlinks().empty())
+        return {};
+    const THyperlink* link = FSheet->Notes().LinkAt(cell.Row, cell.Col);
+    return link ? LinkHref(*link) : std::u16string();
 }
 
 void TXLSWriterHTML::FreeStyleClasses()

@@ -66,6 +66,9 @@ private:
     void WriteStyleSheet();
     void WriteTable();
     void FreeStyleClasses();
+    // The href of a stored cell's link (its own, else the sheet's link over
+    // it), empty when it has none or none fit to follow.
+    std::u16string CellLinkHref(const TStoredCell& cell) const;
 
     // What the page needs of a cell format, computed once per XF index.
     struct TFormatLook {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/Pictures.h"
 #include "model/Ranges.h"
 
 class TSheet;
@@ -54,10 +55,13 @@ private:
 class TXLSImage {
 public:
     virtual ~TXLSImage() = default;
-    std::string Data; // the picture's bytes as stored
+    std::string Data; // the picture's bytes, for an image not in the workbook's store
+    int Picture = -1; // the workbook's picture (TWorkbook::Pictures) it shows, or -1
+    TPictureAnchor Anchor;
 };
 
-// The sheet's ordered, owning list of images. The reader adds none.
+// The sheet's ordered, owning list of images: the reader adds one for each
+// picture the sheet's drawing places.
 class TXLSImages {
 public:
     void Add(std::unique_ptr<TXLSImage> image) { FImages.push_back(std::move(image)); }

@@ -10,6 +10,7 @@
 #include "model/PageSetup.h"
 #include "model/Ranges.h"
 #include "model/RowCol.h"
+#include "model/SheetNotes.h"
 
 class TWorkbook;
 
@@ -32,6 +33,8 @@ public:
     const TRanges& Ranges() const { return *FRanges; }
     TPageSetup& PageSetup() { return *FPageSetup; }
     const TPageSetup& PageSetup() const { return *FPageSetup; }
+    TSheetNotes& Notes() { return FNotes; }
+    const TSheetNotes& Notes() const { return FNotes; }
     TXLSImages& Images() { return *FImages; }
     const TXLSImages& Images() const { return *FImages; }
     TStyleTables* StyleTables() const;
@@ -78,4 +81,5 @@ private:
     std::u16string FName;
     std::unique_ptr<TPageSetup> FPageSetup;
     std::unique_ptr<TXLSImages> FImages;
+    TSheetNotes FNotes;
 };

@@ -87,4 +87,5 @@ void TWorkbook::Clear()
     FStyleTables.FormatStrings = FFormatStrings.get();
     FPalette.Reset();
     Date1904 = false;
+    Pictures.clear();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/Items.h"
+#include "model/Pictures.h"
 #include "model/Sheet.h"
 #include "styles/XFExactColors.h"
 #include "styles/XLSFont.h"
@@ -77,6 +78,10 @@ public:
     // Frees every sheet, puts fresh format strings (built-ins only) and a
     // fresh font table in place, resets Date1904 and the palette. The XF table stays.
     void Clear();
+
+    // The picture store of the drawing group, in its order; sheets' images
+    // name their picture by position.
+    std::vector<TPicture> Pictures;
 
     uint16_t PasswordHash = 0; // workbook PASSWORD verifier, 0 = none
     bool Date1904 = false;     // DATEMODE: serials count from 1904-01-01

@@ -150,18 +150,22 @@ void TXLSReader::HandleLabel()
 {
     TEasyStream& data = FCursor->Data();
     const TCellHead head = ReadCellHead(data);
+    SetCellValue(head.Row, head.Col, head.XF, ReadLabelText());
+    FCursor->Consumed = true;
+}
+
+TVariant TXLSReader::ReadLabelText()
+{
+    TEasyStream& data = FCursor->Data();
     uint16_t count = 0;
     data.ReadWord(count);
-    TVariant value = TVariant::String("");
-    if (count > 0) {
-        uint8_t option = 0;
-        data.ReadByte(option);
-        std::string bytes;
-        data.ReadBytesAsString(bytes, (option & 1) ? 2 * size_t(count) : count);
-        value = (option & 1) ? TVariant::Wide(Utf16FromBytes(bytes)) : TVariant::String(bytes);
-    }
-    SetCellValue(head.Row, head.Col, head.XF, value);
-    FCursor->Consumed = true;
+    if (count == 0)
+        return TVariant::String("");
+    uint8_t option = 0;
+    data.ReadByte(option);
+    std::string bytes;
+    data.ReadBytesAsString(bytes, (option & 1) ? 2 * size_t(count) : count);
+    return (option & 1) ? TVariant::Wide(Utf16FromBytes(bytes)) : TVariant::String(bytes);
 }
 
 void TXLSReader::HandleLabelSst()
@@ -179,6 +183,8 @@ void TXLSReader::HandleLabelSst()
         value = entry[0] == 0 ? TVariant::String(characters) : TVariant::Wide(Utf16FromBytes(characters));
     }
     SetCellValue(head.Row, head.Col, head.XF, value, index);
+    if (const auto runs = FSharedRuns.find(index); runs != FSharedRuns.end())
+        CurrentSheet().Notes().SetRuns(head.Row, head.Col, runs->second);
     FCursor->Consumed = true;
 }
 

@@ -25,6 +25,8 @@ void TXLSReader::HandleEof()
 void TXLSReader::PassSubstreamBound(int step)
 {
     FDepth += step;
+    if (step > 0 && FDepth == 1)
+        FNoteTexts.clear(); // object ids count per sheet
     if (FDepth == 0) {
         if (FGlobalsDone) ++FCurrentSheet;
         else FGlobalsDone = true;
@@ -130,7 +132,14 @@ void TXLSReader::HandleSst()
         // must not be skipped as formatting runs of this string.
         if (CharCount(text) < count) return;
 
-        if ((option & 0x08) && !FCursor->SkipContinued(size_t(runs) * 4)) return;
+        if (option & 0x08) {
+            std::string runBytes;
+            const bool whole = FCursor->ReadContinued(size_t(runs) * 4, runBytes);
+            TTextRuns textRuns = RunsOf(runBytes, 4, count);
+            if (!textRuns.empty())
+                FSharedRuns[uint32_t(FSharedStrings.size() - 1)] = std::make_shared<const TTextRuns>(std::move(textRuns));
+            if (!whole) return;
+        }
         if ((option & 0x04) && extSize >= 1 && !FCursor->SkipContinued(extSize)) return;
     }
 }

@@ -26,6 +26,7 @@ const TXLSReader::TOlderDispatchEntry TXLSReader::OlderDispatchTable[] = {
     {0x0017, 2, 5, &TXLSReader::HandleDefault},
     {0x0018, 2, 5, &TXLSReader::HandleDefault},
     {0x001E, 2, 3, &TXLSReader::HandleFormat2},
+    {0x001C, 5, 5, &TXLSReader::HandleNote5},
     {0x0024, 2, 2, &TXLSReader::HandleColWidth2},
     {0x0025, 2, 2, &TXLSReader::HandleDefaultRowHeight2},
     {0x0031, 2, 2, &TXLSReader::HandleFont2},
@@ -35,7 +36,7 @@ const TXLSReader::TOlderDispatchEntry TXLSReader::OlderDispatchTable[] = {
     {0x0044, 2, 2, &TXLSReader::HandleIxfe2},
     {0x0085, 5, 5, &TXLSReader::HandleBoundSheet5},
     {0x008F, 4, 4, &TXLSReader::HandleBoundSheet5},
-    {0x00D6, 5, 5, &TXLSReader::HandleLabel8},
+    {0x00D6, 5, 5, &TXLSReader::HandleRString5},
     {0x00E0, 5, 5, &TXLSReader::HandleXF5},
     {0x0204, 2, 5, &TXLSReader::HandleLabel8},
     {0x0206, 3, 3, &TXLSReader::HandleFormula3},
@@ -125,9 +126,8 @@ std::string TXLSReader::ReadBytes8(size_t count)
     return bytes;
 }
 
-// LABEL (BIFF3-7, and the BIFF2 files that use it) and RSTRING (BIFF5/7):
-// row, column, XF, 16-bit count, 8-bit characters; the formatting runs of
-// RSTRING after them are not read.
+// LABEL (BIFF3-7, and the BIFF2 files that use it): row, column, XF,
+// 16-bit count, 8-bit characters.
 void TXLSReader::HandleLabel8()
 {
     TEasyStream& data = FCursor->Data();

@@ -88,9 +88,20 @@ TContinuedString TRecordCursor::ReadContinuedString(size_t charCount, uint8_t op
 
 bool TRecordCursor::SkipContinued(size_t count)
 {
+    return PassContinued(count, nullptr);
+}
+
+bool TRecordCursor::ReadContinued(size_t count, std::string& out)
+{
+    return PassContinued(count, &out);
+}
+
+bool TRecordCursor::PassContinued(size_t count, std::string* out)
+{
     while (count > 0) {
         if (Data().Remaining() == 0 && !FetchContinue()) return false;
         size_t n = std::min(count, Data().Remaining());
+        if (out) out->append(reinterpret_cast<const char*>(Data().Data() + Data().Position()), n);
         Data().Skip(n);
         count -= n;
     }

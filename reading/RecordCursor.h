@@ -55,9 +55,12 @@ public:
     // Skips `count` bytes of Data and of following CONTINUE records (no option
     // bytes); false when the CONTINUE records ended first.
     bool SkipContinued(size_t count);
+    // The same, appending the bytes passed over to `out`.
+    bool ReadContinued(size_t count, std::string& out);
 
 private:
     void ReportProgress();
+    bool PassContinued(size_t count, std::string* out);
 
     bool FEndOfRecords = false;
 };

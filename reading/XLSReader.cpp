@@ -25,6 +25,7 @@ const TXLSReader::TDispatchEntry TXLSReader::DispatchTable[] = {
     {0x0015, &TXLSReader::HandleFooter},
     {0x0017, &TXLSReader::HandleExternSheet},
     {0x0018, &TXLSReader::HandleName},
+    {0x001C, &TXLSReader::HandleNote},
     {0x0022, &TXLSReader::HandleDateMode},
     {0x0026, &TXLSReader::HandleMargin},
     {0x0027, &TXLSReader::HandleMargin},
@@ -38,6 +39,7 @@ const TXLSReader::TDispatchEntry TXLSReader::DispatchTable[] = {
     {0x0055, &TXLSReader::HandleDefColWidth},
     {0x007D, &TXLSReader::HandleColInfo},
     {0x0081, &TXLSReader::HandleWsBool},
+    {0x005D, &TXLSReader::HandleObj},
     {0x0083, &TXLSReader::HandleHCenter},
     {0x0084, &TXLSReader::HandleVCenter},
     {0x0085, &TXLSReader::HandleBoundSheet},
@@ -47,10 +49,15 @@ const TXLSReader::TDispatchEntry TXLSReader::DispatchTable[] = {
     {0x00A1, &TXLSReader::HandleSetup},
     {0x00BD, &TXLSReader::HandleMulRk},
     {0x00BE, &TXLSReader::HandleMulBlank},
+    {0x00D6, &TXLSReader::HandleRString},
     {0x00E0, &TXLSReader::HandleXF},
     {0x00E5, &TXLSReader::HandleMergeCells},
+    {0x00EB, &TXLSReader::HandleDrawingGroup},
+    {0x00EC, &TXLSReader::HandleDrawing},
     {0x00FC, &TXLSReader::HandleSst},
     {0x00FD, &TXLSReader::HandleLabelSst},
+    {0x01B6, &TXLSReader::HandleTxo},
+    {0x01B8, &TXLSReader::HandleHyperlink},
     {0x0201, &TXLSReader::HandleBlank},
     {0x0203, &TXLSReader::HandleNumber},
     {0x0204, &TXLSReader::HandleLabel},
@@ -61,6 +68,7 @@ const TXLSReader::TDispatchEntry TXLSReader::DispatchTable[] = {
     {0x023E, &TXLSReader::HandleWindow2},
     {0x027E, &TXLSReader::HandleRk},
     {0x041E, &TXLSReader::HandleFormat},
+    {0x0800, &TXLSReader::HandleHyperlinkTooltip},
     {0x04BC, &TXLSReader::HandleSharedFormula},
     {0x0809, &TXLSReader::HandleBof},
     {0x087D, &TXLSReader::HandleXFExt},
@@ -131,6 +139,7 @@ void TXLSReader::Read(const std::u16string& fileName, const std::u16string& pass
 
     ApplyDefinedNames();
     DecodeFormulaTexts();
+    ApplyDrawings();
     FWorkbook.XFTable().EnsureDefault();
 }
 

@@ -8,9 +8,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "model/SheetNotes.h"
 #include "styles/DateSerial.h"
 #include "styles/Variant.h"
 
@@ -188,6 +190,8 @@ private:
     void HandleRk();
     void HandleMulRk();
     void HandleLabel();
+    // The text of a LABEL body: 16-bit count, option byte, characters.
+    TVariant ReadLabelText();
     void HandleLabelSst();
     void HandleBoolErr();
     void HandleBlank();
@@ -236,6 +240,29 @@ private:
     void HandlePane();
     void HandleScl();
 
+    // Links, comments, drawing objects and rich-text runs (SheetNoteRecords.cpp).
+    // Inside the substream of an existing sheet.
+    bool InSheetRecords() const;
+    // The valid runs of `bytes` (`runSize` 4: 16-bit first character and
+    // font; 2: 8-bit ones) for a text of `charCount` characters.
+    static TTextRuns RunsOf(const std::string& bytes, size_t runSize, size_t charCount);
+    void KeepRuns(int row, int col, TTextRuns runs);
+    void HandleHyperlink();
+    void HandleHyperlinkTooltip();
+    void HandleObj();
+    void HandleTxo();
+    void HandleNote();
+    void HandleNote5();
+    void HandleRString();
+    void HandleRString5();
+
+    // Drawings (DrawingRecords.cpp).
+    void AppendContinuedBody(std::string& out);
+    void HandleDrawingGroup();
+    void HandleDrawing();
+    // The picture store into the workbook, each sheet's pictures into its images.
+    void ApplyDrawings();
+
     // Decryption (FilePass.cpp).
     void HandleFilePass();
     void StartRC4Decryption(TEasyStream& data);
@@ -278,6 +305,18 @@ private:
 
     std::vector<std::string> FSharedStrings; // marker byte (0 narrow, 1 UTF-16LE), then the characters
     std::vector<TVariant> FSharedValues;     // the cell value of each shared string, made on first use
+    // The formatting runs of the shared strings that have them, by index.
+    std::unordered_map<uint32_t, std::shared_ptr<const TTextRuns>> FSharedRuns;
+    // The kind and id of the last OBJ; the texts of the current sheet's
+    // comment objects by id, until their NOTE records come.
+    uint16_t FLastObjKind = 0, FLastObjId = 0;
+    std::unordered_map<uint16_t, std::u16string> FNoteTexts;
+    // The joined drawing group, and each sheet's joined drawing by sheet position.
+    std::string FDrawingGroup;
+    std::vector<std::pair<int32_t, std::string>> FSheetDrawings;
+    // BIFF5/7: the bytes of the last comment so far, and how many are still to come.
+    std::string FNoteBytes;
+    size_t FNoteBytesMissing = 0;
     struct TDateXFs {
         uint32_t XFGeneration = 0, FormatReplacements = 0;
         std::vector<int8_t> ByXF; // 1 date, 0 not, -1 not worked out yet

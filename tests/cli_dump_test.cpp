@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "fixtures/RunProgram.h"
+#include "fixtures/NoteRecords.h"
 #include "fixtures/TestFiles.h"
 #include "fixtures/WorkbookBuilder.h"
 #include "model/Workbook.h"
@@ -61,6 +62,32 @@ TEST(CliDumpTest, ListsEveryStoredCellOfOurFixture)
                        "# sheet 2: Leer\n"
                        "# sheet 3: Drei\n"
                        "C5\tstring\t\xD0\x96\t\xD0\x96\t\n");
+}
+
+// Comments follow the sheet's cells, escaped like the cells' fields, and a
+// sheet with form controls or charts says how many.
+TEST(CliDumpTest, CommentsAndObjectCounts)
+{
+    TWorkbookBuilder book;
+    book.Font().XF();
+    book.Sheet(u"S")
+        .Number(0, 0, 1)
+        .Record(BiffId::Obj, ObjBody(0x19, 1))
+        .Record(BiffId::Txo, TxoBody(u"Pr\u00FCfen\tbis\nMontag", true))
+        .Record(BiffId::Obj, ObjBody(0x05, 2))
+        .Record(BiffId::Obj, ObjBody(0x0B, 3))
+        .Record(BiffId::Note, NoteBody(1, 27, 1, u"Anna"));
+    book.Sheet(u"Plain").Number(0, 0, 2);
+    TScratchDir dir;
+    WriteWholeFile(dir.File("notes.xls"), book.FileBytes());
+    const TProgramResult run = Dump(dir.File("notes.xls"));
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, "# sheet 1: S\n"
+                       "A1\tnumber\t1\t1\t\n"
+                       "# comment AB2\tAnna\tPr\xC3\xBC" "fen\\tbis\\nMontag\n"
+                       "# objects\tform controls 1\tcharts 1\n"
+                       "# sheet 2: Plain\n"
+                       "A1\tnumber\t2\t2\t\n");
 }
 
 // Formats the reader must class by their codes: general behind bracket codes,

@@ -111,7 +111,17 @@ void DumpWorkbook(TWorkbook& workbook, std::ostream& out, TPageKind page)
                     << DumpEscape(AnsiToWide(cell.Formula())) << "\n";
             }
         }
+        DumpSheetNotes(sheet.Notes(), out);
     }
+}
+
+void DumpSheetNotes(const TSheetNotes& notes, std::ostream& out)
+{
+    for (const TComment& comment : notes.Comments)
+        out << "# comment " << ColumnLetters(comment.Col) << comment.Row + 1 << '\t' << DumpEscape(comment.Author)
+            << '\t' << DumpEscape(comment.Text) << "\n";
+    if (notes.FormControls > 0 || notes.Charts > 0)
+        out << "# objects\tform controls " << notes.FormControls << "\tcharts " << notes.Charts << "\n";
 }
 
 int DumpWorkbookFile(const std::string& source, const std::u16string& password, std::ostream& out, TPageKind page)

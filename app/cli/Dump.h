@@ -7,6 +7,7 @@
 
 #include "html/PageKind.h"
 
+class TSheetNotes;
 class TWorkbook;
 class TVariant;
 
@@ -15,8 +16,13 @@ class TVariant;
 // formula text. Cells of merged areas that hold no value, formula or
 // hyperlink are left out. The display text is the classic page's (the first
 // format section) or, for the full page and its fragment, the text as the
-// workbook shows it, with a fill written once.
+// workbook shows it, with a fill written once. DumpSheetNotes follows each
+// sheet's cells.
 void DumpWorkbook(TWorkbook& workbook, std::ostream& out, TPageKind page = TPageKind::Classic);
+// A line "# comment CELL\tAUTHOR\tTEXT" per comment (author and text
+// escaped as DumpEscape does), then, when the sheet has form controls or
+// charts, "# objects\tform controls N\tcharts M".
+void DumpSheetNotes(const TSheetNotes& notes, std::ostream& out);
 // Reads the file with the default switches and lists it; returns 0. Reader
 // errors pass on.
 int DumpWorkbookFile(const std::string& source, const std::u16string& password, std::ostream& out,

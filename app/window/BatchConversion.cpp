@@ -128,6 +128,8 @@ void TBatchConversion::FileEnded()
     FWorker.reset();
     const QString path = FromPath(FPaths[FIndex]);
     FSaved += FOutcome.Saved;
+    if (FOutcome.Error.isEmpty() && FOutcome.Saved == 0)
+        emit StatusLine(QStringLiteral("Kein Blatt von ") + path + QStringLiteral(" enthält Zellen; keine Seite geschrieben"));
 
     if (!FOutcome.Error.isEmpty()) {
         // A password the user gave was wrong: say so before asking again.

@@ -73,6 +73,13 @@ for (const kind of ['classic', 'full']) {
             .flatMap((e) => [...e.attributes].map((a) => a.name))
             .filter((name) => name.startsWith('on')));
         assert.deepEqual(handlers, [], 'no event handler attribute anywhere');
+        // A followable link would leave the page on the click: keep the page, so
+        // that what a click on a hostile address runs can still be looked at.
+        // (javascript: links are not held back, so that one would still run).
+        await page.evaluate(() => document.addEventListener('click', (e) => {
+            const a = e.target.closest('a[href]');
+            if (a && !/^\s*javascript:/i.test(a.getAttribute('href'))) e.preventDefault();
+        }, true));
         for (const text of ['script link', 'quote link']) {
             const cell = await h.cellFacts(page, text);
             assert.ok(cell, `a cell shows "${text}"`);

@@ -167,7 +167,7 @@ const TXLSWriterHTML::TFormatLook& TXLSWriterHTML::FormatLookOf(int32_t xfIndex)
 {
     // The style text depends only on the XF record, so what was found for an
     // XF index holds for every later position with that index.
-    const auto [entry, added] = FLookOfXF.try_emplace(xfIndex, TFormatLook{0, false, nullptr, {}});
+    const auto [entry, added] = FLookOfXF.try_emplace(xfIndex, TFormatLook{0, false, nullptr, nullptr, {}});
     if (added) {
         const TStyleTables& tables = *FSheet->StyleTables();
         const TXFRecord xf = tables.XFTable->GetOrDefault(xfIndex);
@@ -179,13 +179,13 @@ const TXLSWriterHTML::TFormatLook& TXLSWriterHTML::FormatLookOf(int32_t xfIndex)
         if (index < 0)
             index = FStyleTexts->Add(text);
         // A position outside the list shows as "General".
-        static const std::string general;
+        static const TNumberFormat general{0, std::string(), std::u16string()};
         const TFormatStrings& formats = *tables.FormatStrings;
-        const std::string* format = xf.FormatIndex < formats.Count() ? &formats.At(xf.FormatIndex).Format : &general;
+        const TNumberFormat& format = xf.FormatIndex < formats.Count() ? formats.At(xf.FormatIndex) : general;
         std::string tag = "<td class=\"xl";
         AppendNumber(tag, index);
         tag += '"';
-        entry->second = TFormatLook{index, xf.Merged != 0, format, std::move(tag)};
+        entry->second = TFormatLook{index, xf.Merged != 0, &format.Format, &format.Foreign, std::move(tag)};
     }
     return entry->second;
 }
@@ -420,12 +420,12 @@ void TXLSWriterHTML::AppendCellPageText(std::string& piece, const TVariant& valu
     // A number's text comes from the formatters as 8-bit text; plain ASCII
     // reads the same in both encodings and needs no trip through UTF-16.
     const std::string text = NumberText(*look.NumberFormat, value, *FLocale, FDate1904);
-    if (IsAscii(text)) {
+    if (IsAscii(text) && look.Foreign->empty()) {
         AppendHTMLCellText(piece, text);
         return;
     }
     std::u16string escaped;
-    AppendEscapedCellText(escaped, AnsiToWide(text));
+    AppendEscapedCellText(escaped, WithForeign(text, *look.Foreign));
     piece += PageText(escaped, FUtf8);
 }
 

@@ -72,6 +72,7 @@ private:
         int StyleClass; // the class number of its style text
         bool Merged;
         const std::string* NumberFormat; // the text of its number format
+        const std::u16string* Foreign;   // the characters it holds that 8-bit text cannot
         std::string CellTag;             // "<td class=\"xlN\"", ready-made
     };
     const TFormatLook& FormatLookOf(int32_t xfIndex);

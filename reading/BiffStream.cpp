@@ -77,6 +77,7 @@ bool TBIFFStream::NextRecord()
             Record.Length = length;
             const uint8_t* block = FDecrypting ? FPlainBlock.data() : FRawBlock.data();
             Record.Data.Assign(block + FBlockPos + 4, length);
+            DecryptBody(StreamOffset() + 4);
             FBlockPos += 4 + length;
             return true;
         }
@@ -91,7 +92,20 @@ bool TBIFFStream::NextRecord()
     Record.Data.SetSize(Record.Length);
     Record.Data.SetPosition(0);
     if (Record.Length == 0) return true;
-    return Take(Record.Data.Data(), Record.Length, FDecrypting);
+    const uint64_t bodyPosition = StreamOffset();
+    if (!Take(Record.Data.Data(), Record.Length, FDecrypting)) return false;
+    DecryptBody(bodyPosition);
+    return true;
+}
+
+uint64_t TBIFFStream::StreamOffset() const
+{
+    return uint64_t(FBlockIndex) * BlockSize + uint64_t(FBlockPos);
+}
+
+void TBIFFStream::DecryptBody(uint64_t position)
+{
+    if (FDecrypting) FCipher->DecryptBody(Record.Data.Data(), Record.Length, position);
 }
 
 void TBIFFStream::StartDecryption(std::unique_ptr<TStreamCipher> cipher)

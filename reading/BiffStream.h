@@ -58,6 +58,11 @@ private:
     // Copies `count` bytes out of the raw or plain block, fetching blocks as needed.
     bool Take(uint8_t* out, uint32_t count, bool plain);
     void DecryptCurrentBlock();
+    // The offset in the stream of the next byte to be taken.
+    uint64_t StreamOffset() const;
+    // Hands the current record's body, which starts at stream offset
+    // `position`, to the cipher's body decryption.
+    void DecryptBody(uint64_t position);
 
     TCFileStream* FSource;
     bool FDecrypting = false;

@@ -1,5 +1,6 @@
 #include "reading/StreamCipher.h"
 
+#include <cstring>
 #include <vector>
 
 void TRC4Cipher::DecryptBlock(const uint8_t* raw, uint32_t blockNumber, uint8_t* plain)
@@ -16,5 +17,10 @@ void TCryptoApiCipher::DecryptBlock(const uint8_t* raw, uint32_t blockNumber, ui
 
 void TXorCipher::DecryptBlock(const uint8_t* raw, uint32_t, uint8_t* plain)
 {
-    for (size_t i = 0; i < XLSCryptBlockSize; ++i) plain[i] = XorDecryptByte(raw[i], FArray, i);
+    std::memcpy(plain, raw, XLSCryptBlockSize);
+}
+
+void TXorCipher::DecryptBody(uint8_t* body, size_t size, uint64_t position)
+{
+    XorDecryptBody(body, size, position, FArray);
 }

@@ -103,3 +103,12 @@ bool VerifyXor(const std::u16string& password, uint16_t key, uint16_t verifier, 
     array = XorArrayMethod1(bytes);
     return true;
 }
+
+void XorDecryptBody(uint8_t* body, size_t size, uint64_t position, const TXorArray& array)
+{
+    uint8_t index = XorIndex(position, size);
+    for (size_t i = 0; i < size; ++i, index = uint8_t((index + 1) % 16)) {
+        const uint8_t value = body[i] ^ array[index];
+        body[i] = uint8_t(value >> 5 | value << 3);
+    }
+}

@@ -1,6 +1,6 @@
 // XOR obfuscation, method 1 ([MS-OFFCRYPTO] 2.3.7.1-2.3.7.4; [MS-XLS]
 // 2.2.10): the 16-bit key and verifier a FILEPASS record stores, the 16-byte
-// XOR array derived from the password, and the byte transform.
+// XOR array derived from the password, and the transform of record bodies.
 #pragma once
 
 #include <array>
@@ -18,16 +18,16 @@ uint16_t XorKeyMethod1(const std::string& password);
 uint16_t XorVerifierMethod1(const std::string& password);
 TXorArray XorArrayMethod1(const std::string& password);
 
-// The byte at stream position `position`, encrypted or decrypted.
-inline uint8_t XorEncryptByte(uint8_t plain, const TXorArray& array, size_t position)
+// A record body is encrypted byte by byte, each rotated left by 5 bits and
+// XORed with the array byte at (its stream position + the body's size) mod 16.
+inline uint8_t XorIndex(uint64_t position, size_t bodySize) { return uint8_t((position + bodySize) % 16); }
+inline uint8_t XorEncryptByte(uint8_t plain, const TXorArray& array, uint8_t index)
 {
-    return uint8_t(uint8_t(plain << 5 | plain >> 3) ^ array[position % 16]);
+    return uint8_t(uint8_t(plain << 5 | plain >> 3) ^ array[index % 16]);
 }
-inline uint8_t XorDecryptByte(uint8_t stored, const TXorArray& array, size_t position)
-{
-    uint8_t value = stored ^ array[position % 16];
-    return uint8_t(value >> 5 | value << 3);
-}
+// Decrypts the `size` bytes of a record body that starts at stream position
+// `position`, in place.
+void XorDecryptBody(uint8_t* body, size_t size, uint64_t position, const TXorArray& array);
 
 // True when `password` (of at most 15 code units; the caller checks) has this
 // key and verifier; `array` then holds its XOR array.

@@ -41,6 +41,8 @@ const std::set<std::string> ReaderMessages = {
     "runtime_error: Error: strong encryption not supported.",
     "runtime_error: Error: file is protected, and password is invalid!",
     "runtime_error: File protection password must have 0-15 characters.",
+    "runtime_error: File protection password must have 0-255 characters.",
+    "runtime_error: Error: the encryption header is damaged.",
 };
 
 std::filesystem::path CorpusFile(const std::string& name) { return CorpusDir() / name; }

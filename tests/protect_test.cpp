@@ -256,11 +256,23 @@ TEST(XorObfuscation, PasswordBytesAndArray)
         TXorArray again = XorArrayMethod1(password);
         EXPECT_EQ(array, again);
     }
-    // Decrypting undoes encrypting at every position of the array.
+    // Decrypting a body undoes encrypting it, for every byte value, at every
+    // array index the position and the body's size lead to.
     const TXorArray array = XorArrayMethod1("secret");
-    for (size_t position = 0; position < 32; ++position)
-        for (int byte = 0; byte < 256; ++byte)
-            ASSERT_EQ(XorDecryptByte(XorEncryptByte(uint8_t(byte), array, position), array, position), byte);
+    for (size_t size : {1u, 15u, 256u}) {
+        for (uint64_t position : {0u, 7u, 1021u}) {
+            std::vector<uint8_t> body(size);
+            for (size_t i = 0; i < size; ++i) body[i] = uint8_t(i * 37 + position);
+            std::vector<uint8_t> encrypted = body;
+            for (size_t i = 0; i < size; ++i)
+                encrypted[i] = XorEncryptByte(body[i], array, XorIndex(position + i, size));
+            XorDecryptBody(encrypted.data(), size, position, array);
+            EXPECT_EQ(encrypted, body) << size << " at " << position;
+        }
+    }
+    // The index: position plus size, mod 16.
+    EXPECT_EQ(XorIndex(1021, 10), (1021 + 10) % 16);
+    EXPECT_EQ(XorEncryptByte(0x01, TXorArray {}, 0), 0x20); // rotated left by 5
 }
 
 TEST(XorObfuscation, VerifyTakesKeyAndVerifierTogether)

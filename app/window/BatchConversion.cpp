@@ -9,12 +9,14 @@
 
 namespace {
 
-// The reader's refusals of a password: one that does not verify, one that is too long.
+// The reader's refusals of a password: one that does not verify, one that is
+// too long for its scheme.
 bool IsPasswordRefusal(const std::exception& error)
 {
     const std::string message = error.what();
     return message == "Error: file is protected, and password is invalid!" ||
-           message == "File protection password must have 0-15 characters.";
+           message == "File protection password must have 0-15 characters." ||
+           message == "File protection password must have 0-255 characters.";
 }
 
 std::function<void(size_t)>& FileHook()

@@ -8,7 +8,9 @@
 #include "html/BlockRows.h"
 #include "html/CellStyle.h"
 #include "html/CommentMarkup.h"
+#include "html/FullCellStyle.h"
 #include "html/LinkTargets.h"
+#include "html/TextOverflow.h"
 #include "html/XLSWriterHTML.h"
 #include "model/Sheet.h"
 #include "model/Workbook.h"
@@ -60,29 +62,6 @@ std::string UrlOfFileName(const std::string& name)
     return url;
 }
 
-// A text as a quoted CSS string: letters, digits, blanks and characters
-// beyond ASCII as they are, everything else as an escape, so that nothing
-// in it can end the string or the style element.
-std::string CssString(const std::u16string& text)
-{
-    std::string quoted = "\"";
-    for (const char16_t c : text) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
-            c == '_') {
-            quoted += char(c);
-        } else if (c >= 0x80 && !(c >= 0xD800 && c <= 0xDFFF)) {
-            quoted += WideToUtf8(std::u16string(1, c));
-        } else {
-            char hex[12];
-            const auto end = std::to_chars(hex, hex + sizeof hex, unsigned(c), 16).ptr;
-            quoted += '\\';
-            quoted.append(hex, end);
-            quoted += ' ';
-        }
-    }
-    return quoted + "\"";
-}
-
 // The language of the page: the user's, from the environment, "en" without one.
 std::string PageLanguage()
 {
@@ -100,73 +79,6 @@ std::string PageLanguage()
     return "en";
 }
 
-// The CSS declarations of one look, scoped by the caller. A first form:
-// font, colour, explicit alignment, wrapping, indent, fill and borders.
-std::string LookDeclarations(const TXFRecord& xf, const TFontRecord& font, const TPalette& palette)
-{
-    const auto colour = [&](uint8_t index) {
-        return CSSColor(index == AutoForegroundColor || index == AutoBackgroundColor ? RGBColor(0, 0, 0)
-                                                                                     : palette.Color(index));
-    };
-    std::string css = "font-family:" + CssString(font.Name()) + ";font-size:" + std::to_string(font.Size) + "pt";
-    css += ";color:" + colour(font.ColorIndex);
-    if (font.Bold)
-        css += ";font-weight:bold";
-    if (font.Italic)
-        css += ";font-style:italic";
-    if (font.Underline || font.StrikeOut)
-        css += std::string(";text-decoration:") + (font.Underline ? "underline" : "") +
-               (font.Underline && font.StrikeOut ? " " : "") + (font.StrikeOut ? "line-through" : "");
-    switch (xf.HAlign) {
-    case 1: case 4: css += ";text-align:left"; break;
-    case 2: case 6: css += ";text-align:center"; break;
-    case 3: css += ";text-align:right"; break;
-    case 5: case 7: css += ";text-align:justify"; break;
-    default: break;
-    }
-    switch (xf.VAlign) {
-    case 0: css += ";vertical-align:top"; break;
-    case 1: css += ";vertical-align:middle"; break;
-    default: css += ";vertical-align:bottom"; break;
-    }
-    if (xf.WrapText)
-        css += ";white-space:pre-wrap;overflow-wrap:anywhere";
-    if (xf.Indent)
-        css += (xf.HAlign == 3 ? ";padding-right:" : ";padding-left:") + Pixels(3 + 9LL * xf.Indent);
-    if (xf.FillPattern != 0 && xf.FillColor != AutoForegroundColor && xf.FillColor != AutoBackgroundColor)
-        css += ";background-color:" + colour(xf.FillColor) + ";box-shadow:none";
-    static const struct {
-        int Side;
-        const char* Word;
-    } kSides[] = {{BorderTop, "top"}, {BorderRight, "right"}, {BorderBottom, "bottom"}, {BorderLeft, "left"}};
-    static const int kWidths[16] = {0, 1, 2, 1, 1, 3, 3, 1, 2, 1, 2, 1, 2, 2, 0, 0};
-    for (const auto& side : kSides) {
-        const uint8_t style = xf.BorderStyle[side.Side] & 0x0F;
-        if (kWidths[style] == 0)
-            continue;
-        css += std::string(";border-") + side.Word + ":" + Pixels(kWidths[style]) + " " + CSSBorderStyle(style) +
-               " " + colour(xf.BorderColor[side.Side]);
-    }
-    return css;
-}
-
-// How many empty shown neighbours a text cell at `place` runs over on each
-// side, for its alignment; `filled` marks the shown positions of its row
-// that hold something. A first form: every empty neighbour up to the first
-// filled one, on the side the alignment points to.
-void OverflowOf(const std::vector<uint8_t>& filled, int place, uint8_t hAlign, int& left, int& right)
-{
-    left = right = 0;
-    const bool toRight = hAlign == 0 || hAlign == 1 || hAlign == 2;
-    const bool toLeft = hAlign == 3 || hAlign == 2;
-    if (toRight)
-        while (size_t(place + right + 1) < filled.size() && !filled[size_t(place + right + 1)])
-            ++right;
-    if (toLeft)
-        while (place - left - 1 >= 0 && !filled[size_t(place - left - 1)])
-            ++left;
-}
-
 // The class of a value's kind, which gives its alignment in General.
 const char* KindClass(const TVariant& value)
 {
@@ -177,7 +89,6 @@ const char* KindClass(const TVariant& value)
     return " t";
 }
 
-bool HoldsSomething(const TVariant& value) { return !value.IsEmpty(); }
 
 } // namespace
 
@@ -293,27 +204,37 @@ void TFullPageWriter::CollectLooks()
     }
 }
 
+int TFullPageWriter::StyleClassOf(const std::string& text)
+{
+    const auto [known, isNew] = FClassOfText.try_emplace(text, int(FStyleTexts.size()));
+    if (isNew)
+        FStyleTexts.push_back(text);
+    return known->second;
+}
+
 const TFullPageWriter::TLook& TFullPageWriter::LookOf(int32_t xfIndex)
 {
     const auto [entry, added] = FLooks.try_emplace(xfIndex);
     if (!added)
         return entry->second;
     const TStyleTables& tables = *FSheet.StyleTables();
-    const TXFRecord xf = tables.XFTable->GetOrDefault(xfIndex);
+    TLook& look = entry->second;
+    look.XF = tables.XFTable->GetOrDefault(xfIndex);
     const TVirtualFontTable& fonts = *tables.FontTable;
-    const TFontRecord font = xf.FontIndex < fonts.Count() ? fonts.Get(xf.FontIndex) : TFontRecord::Default();
+    look.Font = look.XF.FontIndex < fonts.Count() ? fonts.Get(look.XF.FontIndex) : TFontRecord::Default();
     const TPalette& palette = tables.Palette ? *tables.Palette : TPalette::Default();
-    const std::string text = LookDeclarations(xf, font, palette);
-    const auto [known, isNew] = FClassOfText.try_emplace(text, int(FStyleTexts.size()));
-    if (isNew)
-        FStyleTexts.push_back(text);
+    const TXFExactColors* exact = tables.ExactColors ? tables.ExactColors->Find(xfIndex) : nullptr;
+    const TFullCellFormat format {look.XF, look.Font, palette, exact};
+    // A filled cell covers the gridlines, as in a spreadsheet.
+    const std::string covers = look.XF.FillPattern != 0 ? " box-shadow: none;" : "";
+    static constexpr TCellValueKind kKinds[] = {TCellValueKind::Empty, TCellValueKind::Text, TCellValueKind::Number,
+                                                TCellValueKind::Boolean, TCellValueKind::Error};
+    for (int k = 0; k < 5; ++k)
+        look.StyleClass[k] = StyleClassOf(FullCellStyle(format, kKinds[k]) + covers);
+    look.StyleClass[5] = StyleClassOf(FullCellStyle(format, TCellValueKind::Text, true) + covers);
     static const std::string general;
     const TFormatStrings& formats = *tables.FormatStrings;
-    TLook& look = entry->second;
-    look.StyleClass = known->second;
-    look.NumberFormat = xf.FormatIndex < formats.Count() ? &formats.At(xf.FormatIndex).Format : &general;
-    look.HAlign = xf.HAlign;
-    look.Wrap = xf.WrapText != 0;
+    look.NumberFormat = look.XF.FormatIndex < formats.Count() ? &formats.At(look.XF.FormatIndex).Format : &general;
     return look;
 }
 
@@ -336,11 +257,6 @@ void TFullPageWriter::WriteStyleSheet()
                "font-family:Arial,sans-serif;font-size:10pt;line-height:normal;vertical-align:bottom}\n";
     if (FLayout.GridLines)
         css += s + "table.g td{box-shadow:inset -1px -1px 0 " + std::string(kGridColor) + "}\n";
-    css += s + "table.quillon-grid td.n{text-align:right}\n";
-    css += s + "table.quillon-grid td.t{text-align:left}\n";
-    css += s + "table.quillon-grid td.b{text-align:center}\n";
-    css += s + "table.quillon-grid td.w{white-space:pre-wrap;overflow-wrap:anywhere}\n";
-    css += s + "table.quillon-grid td.v{overflow:visible}\n";
     css += s + "td.v>div.o{overflow:hidden;white-space:pre;padding:0 2px;box-sizing:border-box;margin-right:-2px}\n";
     for (int n = 0; n < FLayout.FrozenRows; ++n)
         css += s + "tr.fr" + std::to_string(n) + ">td{position:sticky;top:" + Pixels(FLayout.RowOffsets[size_t(n)]) +
@@ -352,6 +268,8 @@ void TFullPageWriter::WriteStyleSheet()
         css += s + "tr[class^=fr]>td[class*=\" fc\"]{z-index:3}\n";
     for (size_t n = 0; n < FStyleTexts.size(); ++n)
         css += s + "table.quillon-grid td.x" + std::to_string(n) + "{" + FStyleTexts[n] + "}\n";
+    // After the looks, which clip every cell: a text that runs over its neighbours.
+    css += s + "table.quillon-grid td.v{overflow:visible}\n";
     if (!FSheet.Notes().Comments.empty())
         css += CommentStyleRules();
     css += "</style>\n";
@@ -445,14 +363,99 @@ int32_t TFullPageWriter::EmptyPositionXF(int row, int col, bool second)
 bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool second)
 {
     const TCells& cells = FSheet.Cells();
+    const int32_t standard = FSheet.StyleTables()->XFTable->DefaultIndex();
     TCells::TRowWalk walk(cells);
     std::vector<uint32_t> rowCells;
     const size_t shown = FLayout.Columns.size();
-    std::vector<int> cellAt(shown);      // the stored cell at each shown column, or -1
-    std::vector<uint8_t> filled(shown);  // whether a text may not run over it
+    // What each shown position of a row shows, worked out before its markup,
+    // as a text's room depends on its neighbours.
+    struct TPosition {
+        bool Covered = false; // by a merged area's cell
+        bool Merged = false;
+        int Colspan = 1, Rowspan = 1;
+        int Index = -1; // the stored cell whose value and look it shows
+        const TLook* Look = nullptr;
+        int StyleKind = 0;
+        bool TextReady = false;
+        std::string Text; // made early for a text that may run over its neighbours
+    };
+    std::vector<TPosition> positions(shown);
+    std::vector<int> cellAt(shown);
+    std::vector<TRowPosition> room(shown);
     TPageTextMemo& memo = FMemos[second ? 1 : 0];
     for (int place = first; place <= last; ++place) {
         const int row = FLayout.Rows[size_t(place)];
+        rowCells.clear();
+        walk.RowIndexes(row, rowCells);
+        std::fill(cellAt.begin(), cellAt.end(), -1);
+        for (const uint32_t index : rowCells) {
+            const int col = cells.ColOf(int(index));
+            if (col < FLayout.Range.FirstCol || col > FLayout.Range.LastCol)
+                continue;
+            if (const int at = FLayout.ColumnPlace[size_t(col - FLayout.Range.FirstCol)]; at >= 0)
+                cellAt[size_t(at)] = int(index);
+        }
+
+        for (size_t at = 0; at < shown; ++at) {
+            TPosition& p = positions[at];
+            p = TPosition {};
+            const int col = FLayout.Columns[at];
+            p.Index = cellAt[at];
+            TRangeRect area;
+            int lookRow = row, lookCol = col;
+            if (FLayout.Merged.Find(row, col, area)) {
+                p.Merged = true;
+                int firstPlace = -1;
+                p.Colspan = FLayout.ShownColumns(area, firstPlace);
+                p.Covered = firstPlace != int(at) || FLayout.FirstShownRow(area) != row;
+                p.Rowspan = FLayout.ShownRows(area);
+                // The area shows its first position's value and look.
+                p.Index = cells.IndexAt(area.FirstRow, area.FirstCol);
+                lookRow = area.FirstRow;
+                lookCol = area.FirstCol;
+            }
+            const int32_t xf = p.Index >= 0 ? cells.XFIndexOf(p.Index) : EmptyPositionXF(lookRow, lookCol, second);
+            if (xf < 0)
+                return false; // only GetCell knows it, which the second thread must not call
+            // The looks were all made before the rows; a combination GetCell
+            // makes only now (the first position of a merged area outside the
+            // page) has the standard look, as its class is not in the style sheet.
+            auto found = FLooks.find(xf);
+            if (found == FLooks.end())
+                found = FLooks.find(standard);
+            p.Look = &found->second;
+
+            TRowPosition& r = room[at];
+            r = TRowPosition {};
+            r.WidthPx = FLayout.ColumnPixels[at];
+            r.Merged = p.Merged;
+            if (p.Index < 0)
+                continue;
+            const TStoredCell cell = cells.Stored(p.Index);
+            const TVariant& value = cell.Value();
+            r.Kind = ValueKindOf(value);
+            r.HasContent = r.Kind != TCellValueKind::Empty;
+            const bool lineBreak = r.Kind == TCellValueKind::Text &&
+                                   (value.IsWide() ? value.AsWide().find(u'\n') != std::u16string::npos
+                                                   : value.IsString() && value.AsString().find('\n') != std::string::npos);
+            p.StyleKind = lineBreak ? 5 : int(r.Kind);
+            r.HAlign = EffectiveHAlign(p.Look->XF.HAlign, r.Kind);
+            r.Wraps = WrapsText(p.Look->XF, lineBreak);
+        }
+        // Only a text with an empty neighbour can run over it: its width is estimated.
+        for (size_t at = 0; at < shown; ++at) {
+            TRowPosition& r = room[at];
+            const bool emptyBeside = (at > 0 && !room[at - 1].HasContent && !room[at - 1].Merged) ||
+                                     (at + 1 < shown && !room[at + 1].HasContent && !room[at + 1].Merged);
+            if (r.Kind != TCellValueKind::Text || r.Merged || r.Wraps || !emptyBeside)
+                continue;
+            TPosition& p = positions[at];
+            AppendCellText(p.Text, cells.Stored(p.Index), *p.Look, memo);
+            p.TextReady = true;
+            r.TextWidthPx = EstimateTextWidthPx(p.Text, p.Look->Font);
+        }
+        const std::vector<TOverflowSpan> spans = RowOverflow(room);
+
         const int height = FLayout.RowPixels[size_t(place)];
         out += "<tr";
         if (place < FLayout.FrozenRows) {
@@ -466,86 +469,24 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
             out += "px\"";
         }
         out += ">\n";
-
-        rowCells.clear();
-        walk.RowIndexes(row, rowCells);
-        std::fill(cellAt.begin(), cellAt.end(), -1);
-        std::fill(filled.begin(), filled.end(), 0);
-        for (const uint32_t index : rowCells) {
-            const int col = cells.ColOf(int(index));
-            if (col < FLayout.Range.FirstCol || col > FLayout.Range.LastCol)
-                continue;
-            const int at = FLayout.ColumnPlace[size_t(col - FLayout.Range.FirstCol)];
-            if (at < 0)
-                continue;
-            cellAt[size_t(at)] = int(index);
-            filled[size_t(at)] = HoldsSomething(cells.Stored(int(index)).Value());
-        }
         for (size_t at = 0; at < shown; ++at) {
-            TRangeRect area;
-            if (!filled[at] && FLayout.Merged.Find(row, FLayout.Columns[at], area))
-                filled[at] = 1;
-        }
-
-        for (size_t at = 0; at < shown; ++at) {
+            const TPosition& p = positions[at];
+            if (p.Covered)
+                continue;
             const int col = FLayout.Columns[at];
-            int index = cellAt[at];
-            int colspan = 1, rowspan = 1;
-            TRangeRect area;
-            const bool merged = FLayout.Merged.Find(row, col, area);
-            if (merged) {
-                int firstPlace = -1;
-                colspan = FLayout.ShownColumns(area, firstPlace);
-                if (firstPlace != int(at) || FLayout.FirstShownRow(area) != row)
-                    continue; // covered by the area's cell
-                rowspan = FLayout.ShownRows(area);
-                // The area shows its first position's value and look.
-                index = cells.IndexAt(area.FirstRow, area.FirstCol);
-            }
-            int32_t xf = 0;
-            if (index >= 0) {
-                xf = cells.XFIndexOf(index);
-            } else {
-                const int lookRow = merged ? area.FirstRow : row;
-                const int lookCol = merged ? area.FirstCol : col;
-                xf = EmptyPositionXF(lookRow, lookCol, second);
-                if (xf < 0)
-                    return false;
-            }
-            // The looks were all made before the rows; one GetCell combines only
-            // now (the first position of a merged area outside the page) has
-            // the sheet's standard look, as its class is not in the style sheet.
-            auto found = FLooks.find(xf);
-            if (found == FLooks.end())
-                found = FLooks.find(FSheet.StyleTables()->XFTable->DefaultIndex());
-            const TLook& look = found->second;
-
-            const TStoredCell cell = index >= 0 ? cells.Stored(index) : TStoredCell();
-            const bool hasValue = index >= 0 && HoldsSomething(cell.Value());
-            int left = 0, right = 0;
-            bool wraps = false;
-            if (hasValue && !merged && !cell.Value().IsNumeric()) {
-                wraps = look.Wrap;
-                if (!wraps) {
-                    const TVariant& value = cell.Value();
-                    wraps = value.IsWide() ? value.AsWide().find(u'\n') != std::u16string::npos
-                                           : value.IsString() && value.AsString().find('\n') != std::string::npos;
-                }
-                if (!wraps)
-                    OverflowOf(filled, int(at), look.HAlign, left, right);
-            }
-
+            const TOverflowSpan span = at < spans.size() ? spans[at] : TOverflowSpan {};
+            const bool runs = span.Left > 0 || span.Right > 0;
             out += "<td class=\"x";
-            AppendNumber(out, look.StyleClass);
-            if (hasValue)
+            AppendNumber(out, p.Look->StyleClass[p.StyleKind]);
+            if (room[at].HasContent) {
+                const TStoredCell cell = cells.Stored(p.Index);
                 out += KindClass(cell.Value());
+            }
             if (int(at) < FLayout.FrozenColumns) {
                 out += " fc";
                 AppendNumber(out, static_cast<long long>(at));
             }
-            if (wraps && !look.Wrap)
-                out += " w";
-            if (left || right)
+            if (runs)
                 out += " v";
             const TComment* comment = nullptr;
             if (!FComments.empty())
@@ -556,32 +497,32 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
             out += "\" data-r=\"";
             AppendNumber(out, row);
             out += "\" data-c=\"";
-            AppendNumber(out, col);
+            AppendNumber(out, FLayout.Columns[at]);
             out += '"';
             if (comment)
                 out += " tabindex=\"0\"";
             if (!FTargets.empty() && FTargets.count(Key(row, col)))
                 out += " id=\"" + CellFragment(row, col) + "\"";
-            if (colspan > 1) {
+            if (p.Colspan > 1) {
                 out += " colspan=\"";
-                AppendNumber(out, colspan);
+                AppendNumber(out, p.Colspan);
                 out += '"';
             }
-            if (rowspan > 1) {
+            if (p.Rowspan > 1) {
                 out += " rowspan=\"";
-                AppendNumber(out, rowspan);
+                AppendNumber(out, p.Rowspan);
                 out += '"';
             }
             out += '>';
-            std::string link;
-            if (hasValue && !FSheet.Notes().Hyperlinks().empty())
-                link = LinkStartTag(row, col);
-            if (hasValue) {
-                if (left || right) {
+            if (room[at].HasContent) {
+                std::string link;
+                if (!FSheet.Notes().Hyperlinks().empty())
+                    link = LinkStartTag(row, col);
+                if (runs) {
                     long long width = 0, before = 0;
-                    for (size_t n = at - size_t(left); n <= at + size_t(right); ++n)
+                    for (size_t n = at - size_t(span.Left); n <= at + size_t(span.Right); ++n)
                         width += FLayout.ColumnPixels[n];
-                    for (size_t n = at - size_t(left); n < at; ++n)
+                    for (size_t n = at - size_t(span.Left); n < at; ++n)
                         before += FLayout.ColumnPixels[n];
                     out += "<div class=\"o\" style=\"width:";
                     AppendNumber(out, width);
@@ -592,11 +533,16 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                         out += "px";
                     }
                     out += "\">";
-                    AppendLinkedCellText(out, cell, look, memo, link);
-                    out += "</div>";
-                } else {
-                    AppendLinkedCellText(out, cell, look, memo, link);
                 }
+                out += link;
+                if (p.TextReady)
+                    out += p.Text;
+                else
+                    AppendCellText(out, cells.Stored(p.Index), *p.Look, memo);
+                if (!link.empty())
+                    out += "</a>";
+                if (runs)
+                    out += "</div>";
             }
             if (comment)
                 out += CommentBoxMarkup(*comment, true);
@@ -605,15 +551,6 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
         out += "</tr>\n";
     }
     return true;
-}
-
-void TFullPageWriter::AppendLinkedCellText(std::string& out, const TStoredCell& cell, const TLook& look,
-                                           TPageTextMemo& memo, const std::string& linkStart) const
-{
-    out += linkStart;
-    AppendCellText(out, cell, look, memo);
-    if (!linkStart.empty())
-        out += "</a>";
 }
 
 void TFullPageWriter::AppendCellText(std::string& out, const TStoredCell& cell, const TLook& look,

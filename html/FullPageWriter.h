@@ -12,10 +12,9 @@
 //   tr                     one per shown row; style="height:Npx" where it differs from the
 //                          usual height; class "frN" for the N-th frozen row (sticky)
 //   td                     one per position, or per merged area (colspan/rowspan);
-//                          class "xN": the look (the N-th distinct cell style);
-//                          "n" a number or date, "t" a text, "b" a boolean or an error value
-//                          (their alignment in General); "fcN" the N-th frozen column;
-//                          "w" a text that wraps inside its column;
+//                          class "xN": the look (the N-th distinct cell style, for the cell's
+//                          XF and value kind); "n" a number or date, "t" a text, "b" a boolean
+//                          or an error value; "fcN" the N-th frozen column;
 //                          "v" a text that may run over empty neighbours: its text is then
 //                          in a div.o as wide as the cell and those neighbours together,
 //                          moved left by style="margin-left:-Npx" when it runs to the left
@@ -40,6 +39,8 @@
 #include "html/PageTextMemo.h"
 #include "html/SheetLayout.h"
 #include "model/Cell.h"
+#include "styles/XLSFont.h"
+#include "styles/XLSFormatXF.h"
 
 class TSheet;
 struct TComment;
@@ -67,11 +68,14 @@ public:
 
 private:
     // What the page needs of one XF, worked out before the rows are made.
+    // The style classes of one XF by what its cell holds: empty, text,
+    // number, boolean, error, and text with a line break.
+    static constexpr int kStyleKinds = 6;
     struct TLook {
-        int StyleClass = 0;
+        int StyleClass[kStyleKinds] = {};
         const std::string* NumberFormat = nullptr;
-        uint8_t HAlign = 0;
-        bool Wrap = false;
+        TXFRecord XF {};
+        TFontRecord Font {};
     };
 
     void WritePage();
@@ -87,12 +91,11 @@ private:
     // The XF of an empty position, as GetCell would give it; -1 on the
     // second thread where only GetCell can tell.
     int32_t EmptyPositionXF(int row, int col, bool second);
+    // Interns a style text and gives its class.
+    int StyleClassOf(const std::string& text);
     // The text of a cell, escaped for the page: the one place a position's text is made.
     void AppendCellText(std::string& out, const TStoredCell& cell, const TLook& look, TPageTextMemo& memo) const;
     std::string CellText(const TVariant& value, const TLook& look) const;
-    // The same inside the anchor whose start tag is `linkStart` (none when empty).
-    void AppendLinkedCellText(std::string& out, const TStoredCell& cell, const TLook& look, TPageTextMemo& memo,
-                              const std::string& linkStart) const;
 
     void Write(std::string_view piece) { FSink.Write(piece); }
 

@@ -129,7 +129,7 @@ TEST(FullPageLayout, HiddenAndCollapsedRowsAndColumnsAreLeftOut)
     const std::string page = PageOf(read);
     EXPECT_EQ(CellOf(page, 1, 0), "");
     EXPECT_EQ(CellOf(page, 0, 1), "");
-    EXPECT_NE(CellOf(page, 0, 0).find("class=\"x0 n fc0\""), std::string::npos) << CellOf(page, 0, 0);
+    EXPECT_NE(CellOf(page, 0, 0).find(" n fc0\""), std::string::npos) << CellOf(page, 0, 0);
     EXPECT_NE(page.find("<tr class=\"fr0\">"), std::string::npos);
     EXPECT_NE(page.find("tr.fr0>td{position:sticky;top:0px"), std::string::npos);
     EXPECT_NE(page.find("<tr style=\"height:40px\">"), std::string::npos);
@@ -195,7 +195,9 @@ TEST_F(FullPageTest, FragmentHasNoDocumentAndAScopedStyleSheet)
 
 TEST_F(FullPageTest, TextsRunOverEmptyNeighboursUpToAFilledOne)
 {
-    // Columns of 64 pixels; each case a row: its cells, then the cell to look at.
+    // Columns of 64 pixels; each case a row: its cells, then the cell to look
+    // at. The long text is wider than the whole row.
+    const std::u16string longText = u"a text far wider than its column and all its neighbours together, and more";
     const struct {
         const char* Name;
         std::vector<std::pair<int, std::u16string>> Texts; // column, text ("#" a number)
@@ -204,16 +206,18 @@ TEST_F(FullPageTest, TextsRunOverEmptyNeighboursUpToAFilledOne)
         int Col;
         std::string Expected; // what its td holds after ">", up to "</td>"
     } cases[] = {
-        {"left, cut at a filled cell", {{0, u"long title"}, {3, u"x"}}, 0, false, 0,
-         "<div class=\"o\" style=\"width:192px\">long title</div>"},
-        {"to the row's end", {{1, u"long"}}, 1, false, 1, "<div class=\"o\" style=\"width:256px\">long</div>"},
-        {"right aligned runs left", {{0, u"x"}, {3, u"right"}}, 3, false, 3,
-         "<div class=\"o\" style=\"width:192px;margin-left:-128px\">right</div>"},
-        {"centred runs both ways", {{2, u"mid"}}, 2, false, 2,
-         "<div class=\"o\" style=\"width:320px;margin-left:-128px\">mid</div>"},
-        {"no empty neighbour", {{0, u"a"}, {1, u"b"}, {2, u"c"}, {3, u"d"}, {4, u"e"}}, 0, false, 1, "b"},
-        {"wrapped text stays in its column", {{0, u"wrapped text"}}, 0, true, 0, "wrapped text"},
-        {"a line break wraps", {{0, u"two\nlines"}}, 0, false, 0, "two\nlines"},
+        {"left, cut at a filled cell", {{0, longText}, {3, u"x"}}, 0, false, 0,
+         "<div class=\"o\" style=\"width:192px\">" + WideToUtf8(longText) + "</div>"},
+        {"to the row's end", {{1, longText}}, 1, false, 1,
+         "<div class=\"o\" style=\"width:256px\">" + WideToUtf8(longText) + "</div>"},
+        {"right aligned runs left", {{0, u"x"}, {3, longText}}, 3, false, 3,
+         "<div class=\"o\" style=\"width:192px;margin-left:-128px\">" + WideToUtf8(longText) + "</div>"},
+        {"centred runs both ways", {{2, longText}}, 2, false, 2,
+         "<div class=\"o\" style=\"width:320px;margin-left:-128px\">" + WideToUtf8(longText) + "</div>"},
+        {"no empty neighbour", {{0, u"a"}, {1, longText}, {2, u"c"}, {3, u"d"}, {4, u"e"}}, 0, false, 1,
+         WideToUtf8(longText)},
+        {"wrapped text stays in its column", {{0, longText}}, 0, true, 0, WideToUtf8(longText)},
+        {"a line break wraps", {{0, longText + u"\n2"}}, 0, false, 0, WideToUtf8(longText) + "\n2"},
         {"numbers never run over", {{0, u"#"}}, 0, false, 0, "12345678901"},
     };
     int row = 0;
@@ -233,7 +237,7 @@ TEST_F(FullPageTest, TextsRunOverEmptyNeighboursUpToAFilledOne)
         const std::string td = CellOf(page, row, c.Col);
         const size_t open = td.find('>');
         EXPECT_EQ(td.substr(open + 1, td.size() - open - 6), c.Expected) << td;
-        EXPECT_EQ(td.find(" w\"") != std::string::npos, c.Expected == "two\nlines") << td;
+        EXPECT_EQ(td.find(" v\"") != std::string::npos, c.Expected.rfind("<div", 0) == 0) << td;
         ++row;
     }
 }

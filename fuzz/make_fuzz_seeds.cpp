@@ -80,6 +80,9 @@ TWorkbookBuilder FullWorkbook()
         .Formula(8, 0, NumberResult(2), {0x01, 6, 0, 0, 0}, 0, 0x0008)
         .Record(BiffId::Row, TBiffBody().U16(9).U16(0).U16(4).U16(600).U16(0).U16(0).U16(0x00C2).U16(1))
         .Record(BiffId::ColInfo, TBiffBody().U16(2).U16(4).U16(4000).U16(1).U16(0x0100).U16(0))
+        .Record(0x0055, TBiffBody().U16(10))                // DEFCOLWIDTH
+        .Record(0x0099, TBiffBody().U16(2600))              // STANDARDWIDTH
+        .Record(0x0225, TBiffBody().U16(0).U16(300))        // DEFAULTROWHEIGHT
         .Record(BiffId::MergeCells, TBiffBody().U16(2).U16(10).U16(11).U16(1).U16(3).U16(12).U16(12).U16(0).U16(4))
         .Record(BiffId::Header, TBiffBody().String16(u"&LLeft&CPage &P&RRight", false))
         .Record(BiffId::Footer, TBiffBody().String16(u"&C\u00A9 wide", true))

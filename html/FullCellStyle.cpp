@@ -171,6 +171,21 @@ std::string FullBorderValue(const TFullCellFormat& format, int side)
     return Px(line.Width) + " " + line.Keyword + " " + CSSColor(ExactOr(format.Exact, kSlots[side], palette));
 }
 
+std::string FullMergedBorderValue(std::span<const TFullCellFormat> edgeCells, int side)
+{
+    const TFullCellFormat* heaviest = nullptr;
+    int width = 0;
+    for (const TFullCellFormat& cell : edgeCells) {
+        if (side < BorderLeft || side > BorderBottom) break;
+        const int cellWidth = kFullLines[cell.XF.BorderStyle[side] & 0x0F].Width;
+        if (cellWidth > width) {
+            width = cellWidth;
+            heaviest = &cell;
+        }
+    }
+    return heaviest ? FullBorderValue(*heaviest, side) : "";
+}
+
 std::string FullFontStyle(const TFontRecord& font, const TPalette& palette, const TColor* exactText)
 {
     std::string css;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "styles/Variant.h"
@@ -78,6 +79,12 @@ std::string FullFontStyle(const TFontRecord& font, const TPalette& palette, cons
 // example "2px dashed #000000"; empty when the side has no line. A merged
 // area's writer takes each side of its frame from the cells on that edge.
 std::string FullBorderValue(const TFullCellFormat& format, int side);
+
+// One side of a merged area's frame from the cells along that edge (in
+// order): the heaviest line any of them carries on that side (wider first,
+// then the earlier cell), empty when none does. CSS draws one line per side,
+// where a spreadsheet draws each cell's piece.
+std::string FullMergedBorderValue(std::span<const TFullCellFormat> edgeCells, int side);
 
 // The colour the fill shows as "#RRGGBB", patterns blended at their
 // density; empty when the cell has no fill (the page's background shows).

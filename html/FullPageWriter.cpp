@@ -1,10 +1,8 @@
 #include "html/FullPageWriter.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <ostream>
 
 #include "html/BlockRows.h"
@@ -20,7 +18,6 @@
 
 namespace {
 
-constexpr size_t kChunkSize = 1 << 16;
 constexpr int kBlockRows = 128;
 // Gridlines in the light grey of a spreadsheet.
 constexpr std::string_view kGridColor = "#D4D4D4";
@@ -189,32 +186,13 @@ TFullPageWriter::TFullPageWriter(TSheet& sheet, TPageKind kind, TPageLinks links
 
 void TFullPageWriter::SaveToFile(const std::string& fileName, const TRangeRect& range)
 {
-    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
-    if (!file)
-        throw EFileError(EFileError::CreateMessage(fileName));
-    SaveToStream(file, range);
-    file.close();
-    if (!file)
-        throw EFileError(EFileError::WriteMessage(fileName));
+    SavePageFile(fileName, [&](std::ostream& stream) { SaveToStream(stream, range); });
 }
 
 void TFullPageWriter::SaveToStream(std::ostream& stream, const TRangeRect& range)
 {
-    FStream = &stream;
-    FBytesWritten = 0;
     FLayout.Build(FSheet, range);
-    try {
-        WritePage();
-    } catch (...) {
-        try {
-            Flush();
-        } catch (...) {
-        }
-        FStream = nullptr;
-        throw;
-    }
-    Flush();
-    FStream = nullptr;
+    FSink.Run(stream, [this] { WritePage(); });
     FLooks = {};
     FStyleTexts = {};
     FClassOfText = {};
@@ -564,30 +542,8 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
 void TFullPageWriter::AppendCellText(std::string& out, const TStoredCell& cell, const TLook& look,
                                      TPageTextMemo& memo) const
 {
-    const TVariant& value = cell.Value();
-    const size_t start = out.size();
-    if (value.IsWide() || value.IsString()) {
-        const int64_t slot = cell.TextSlot();
-        const std::string* known = slot >= 0 ? memo.Text(uint32_t(slot)) : memo.Text(&value);
-        if (known) {
-            out += *known;
-            return;
-        }
-        out += CellText(value, look);
-        const std::string_view text = std::string_view(out).substr(start);
-        if (slot >= 0)
-            memo.Keep(uint32_t(slot), text);
-        else
-            memo.Keep(&value, text);
-    } else if (value.IsDate()) {
-        const uint64_t bits = std::bit_cast<uint64_t>(value.AsDouble());
-        if (memo.AppendDate(look.NumberFormat, bits, out))
-            return;
-        out += CellText(value, look);
-        memo.KeepDate(look.NumberFormat, bits, std::string_view(out).substr(start));
-    } else {
-        out += CellText(value, look);
-    }
+    AppendThroughMemo(memo, out, cell, look.NumberFormat,
+                      [&](std::string& text) { text += CellText(cell.Value(), look); });
 }
 
 std::string TFullPageWriter::CellText(const TVariant& value, const TLook& look) const
@@ -599,34 +555,4 @@ std::string TFullPageWriter::CellText(const TVariant& value, const TLook& look) 
         if (static_cast<unsigned char>(c) >= 0x80)
             return Escaped(AnsiToWide(text));
     return TXLSWriterHTML::HTMLAttributeText(text);
-}
-
-void TFullPageWriter::Write(std::string_view piece)
-{
-    if (piece.size() >= kChunkSize) {
-        Flush();
-        WriteOut(piece);
-        return;
-    }
-    FBuffer += piece;
-    if (FBuffer.size() >= kChunkSize)
-        Flush();
-}
-
-void TFullPageWriter::Flush()
-{
-    WriteOut(FBuffer);
-    FBuffer.clear();
-}
-
-void TFullPageWriter::WriteOut(std::string_view bytes)
-{
-    if (bytes.empty())
-        return;
-    if (bytes.size() > FByteLimit - FBytesWritten)
-        throw EPageLimitError();
-    FBytesWritten += bytes.size();
-    FStream->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!*FStream)
-        throw EFileError("Stream write error");
 }

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "html/PageKind.h"
+#include "html/PageSink.h"
 #include "html/PageTextMemo.h"
 #include "html/SheetLayout.h"
 #include "model/Cell.h"
@@ -53,8 +54,8 @@ public:
     // EFileError when they fail and EPageLimitError past the byte limit.
     void SaveToFile(const std::string& fileName, const TRangeRect& range);
     void SaveToStream(std::ostream& stream, const TRangeRect& range);
-    void SetByteLimit(uint64_t bytes) { FByteLimit = bytes; }
-    uint64_t BytesWritten() const { return FBytesWritten; }
+    void SetByteLimit(uint64_t bytes) { FSink.SetByteLimit(bytes); }
+    uint64_t BytesWritten() const { return FSink.BytesWritten(); }
 
     // The class that scopes a page's style sheet.
     static constexpr std::string_view ScopeClass = "quillon-sheet";
@@ -85,14 +86,12 @@ private:
     void AppendCellText(std::string& out, const TStoredCell& cell, const TLook& look, TPageTextMemo& memo) const;
     std::string CellText(const TVariant& value, const TLook& look) const;
 
-    void Write(std::string_view piece);
-    void Flush();
-    void WriteOut(std::string_view bytes);
+    void Write(std::string_view piece) { FSink.Write(piece); }
 
     TSheet& FSheet;
     TPageKind FKind;
     TPageLinks FLinks;
-    std::ostream* FStream = nullptr;
+    TPageSink FSink;
     TSheetLayout FLayout;
     const TLocale* FLocale = nullptr;
     bool FDate1904 = false;
@@ -100,7 +99,4 @@ private:
     std::unordered_map<std::string, int> FClassOfText;
     std::unordered_map<int32_t, TLook> FLooks; // complete before the rows are made
     TPageTextMemo FMemos[2];
-    std::string FBuffer;
-    uint64_t FByteLimit = std::numeric_limits<uint64_t>::max();
-    uint64_t FBytesWritten = 0;
 };

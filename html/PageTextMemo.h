@@ -2,12 +2,14 @@
 // the same for all its cells, and dates repeat.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "model/Cell.h"
 #include "platform/ByteBuffer.h"
 
 class TVariant;
@@ -52,3 +54,36 @@ private:
     std::vector<TDate, TUninitializedAllocator<TDate>> FDates; // a large table on huge pages
     size_t FDatesKept = 0; // since the table was made
 };
+
+// Appends the page text of a cell whose number format is `format`: a text
+// or a date from the memo when it has it; otherwise `make(out)` appends it,
+// and a text or date is kept.
+template <class TMake>
+void AppendThroughMemo(TPageTextMemo& memo, std::string& out, const TStoredCell& cell, const std::string* format,
+                       TMake make)
+{
+    const TVariant& value = cell.Value();
+    const size_t start = out.size();
+    if (value.IsWide() || value.IsString()) {
+        const int64_t slot = cell.TextSlot();
+        const std::string* known = slot >= 0 ? memo.Text(static_cast<uint32_t>(slot)) : memo.Text(&value);
+        if (known) {
+            out += *known;
+            return;
+        }
+        make(out);
+        const std::string_view text = std::string_view(out).substr(start);
+        if (slot >= 0)
+            memo.Keep(static_cast<uint32_t>(slot), text);
+        else
+            memo.Keep(&value, text);
+    } else if (value.IsDate()) {
+        const uint64_t bits = std::bit_cast<uint64_t>(value.AsDouble());
+        if (memo.AppendDate(format, bits, out))
+            return;
+        make(out);
+        memo.KeepDate(format, bits, std::string_view(out).substr(start));
+    } else {
+        make(out);
+    }
+}

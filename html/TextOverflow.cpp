@@ -22,17 +22,15 @@ constexpr int16_t kAsciiWidths[95] = {
     334, 260, 334, 584,                                                             // { .. ~
 };
 
-// The width of a UTF-16 unit in thousandths of an em: ASCII from the
-// table, the wide East Asian ranges a full em, anything else an average
-// letter. Low surrogates add nothing (their high surrogate counts).
-int UnitWidth(char16_t c)
+// The width of a character in thousandths of an em: ASCII from the table,
+// the wide East Asian ranges a full em, anything else an average letter.
+int CharWidth(char32_t c)
 {
     if (c >= 0x20 && c <= 0x7E) return kAsciiWidths[c - 0x20];
-    if (c >= 0xDC00 && c <= 0xDFFF) return 0;
-    if ((c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
-        (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xD800 && c <= 0xDBFF))
-        return 1000;
     if (c < 0x20) return 0;
+    if ((c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+        (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0x20000 && c <= 0x3FFFD))
+        return 1000;
     return 556;
 }
 
@@ -67,13 +65,14 @@ int RunInto(std::span<const TRowPosition> row, size_t index, int step, int needP
 int EstimateTextWidthPx(const std::string& utf8Text, const TFontRecord& font)
 {
     long widest = 0, line = 0;
-    for (char16_t c : Utf8ToWide(utf8Text)) {
-        if (c == u'\n') {
+    for (size_t i = 0; i < utf8Text.size();) {
+        const char32_t c = NextUtf8CodePoint(utf8Text, i);
+        if (c == U'\n') {
             widest = std::max(widest, line);
             line = 0;
             continue;
         }
-        line += UnitWidth(c);
+        line += CharWidth(c);
     }
     widest = std::max(widest, line);
     return static_cast<int>(std::ceil(widest * EmPx(font) / 1000.0));

@@ -1,9 +1,7 @@
 #include "html/XLSWriterHTML.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
-#include <fstream>
 #include <ostream>
 
 #include "html/BlockRows.h"
@@ -19,8 +17,6 @@
 
 namespace {
 
-// The page is assembled in memory and handed to the stream in chunks of this size.
-constexpr size_t kChunkSize = 1 << 16;
 // Rows per block that one core makes while the other makes and writes others.
 constexpr int kBlockRows = 128;
 
@@ -110,33 +106,13 @@ TXLSWriterHTML::~TXLSWriterHTML() = default;
 
 void TXLSWriterHTML::SaveToFile(const std::string& fileName, const TRangeRect& range)
 {
-    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
-    if (!file)
-        throw EFileError(EFileError::CreateMessage(fileName));
-    SaveToStream(file, range);
-    file.close();
-    if (!file)
-        throw EFileError(EFileError::WriteMessage(fileName));
+    SavePageFile(fileName, [&](std::ostream& stream) { SaveToStream(stream, range); });
 }
 
 void TXLSWriterHTML::SaveToStream(std::ostream& stream, const TRangeRect& range)
 {
-    FStream = &stream;
     FRange = range;
-    FBytesWritten = 0;
-    try {
-        WritePage();
-    } catch (...) {
-        // What was assembled before the failure still reaches the stream.
-        try {
-            Flush();
-        } catch (...) {
-        }
-        FStream = nullptr;
-        throw;
-    }
-    Flush();
-    FStream = nullptr;
+    FSink.Run(stream, [this] { WritePage(); });
 }
 
 void TXLSWriterHTML::WritePage()
@@ -191,7 +167,7 @@ const TXLSWriterHTML::TFormatLook& TXLSWriterHTML::FormatLookOf(int32_t xfIndex)
 {
     // The style text depends only on the XF record, so what was found for an
     // XF index holds for every later position with that index.
-    const auto [entry, added] = FLookOfXF.try_emplace(xfIndex, TFormatLook{0, false, nullptr, {}});
+    const auto [entry, added] = FLookOfXF.try_emplace(xfIndex, TFormatLook{0, false, nullptr, nullptr, {}});
     if (added) {
         const TStyleTables& tables = *FSheet->StyleTables();
         const TXFRecord xf = tables.XFTable->GetOrDefault(xfIndex);
@@ -203,13 +179,13 @@ const TXLSWriterHTML::TFormatLook& TXLSWriterHTML::FormatLookOf(int32_t xfIndex)
         if (index < 0)
             index = FStyleTexts->Add(text);
         // A position outside the list shows as "General".
-        static const std::string general;
+        static const TNumberFormat general{0, std::string(), std::u16string()};
         const TFormatStrings& formats = *tables.FormatStrings;
-        const std::string* format = xf.FormatIndex < formats.Count() ? &formats.At(xf.FormatIndex).Format : &general;
+        const TNumberFormat& format = xf.FormatIndex < formats.Count() ? formats.At(xf.FormatIndex) : general;
         std::string tag = "<td class=\"xl";
         AppendNumber(tag, index);
         tag += '"';
-        entry->second = TFormatLook{index, xf.Merged != 0, format, std::move(tag)};
+        entry->second = TFormatLook{index, xf.Merged != 0, &format.Format, &format.Foreign, std::move(tag)};
     }
     return entry->second;
 }
@@ -428,30 +404,8 @@ long long TXLSWriterHTML::RowsExtent(int first, int last)
 void TXLSWriterHTML::AppendCellPageText(std::string& piece, const TStoredCell& cell, const TFormatLook& look,
                                         TPageTextMemo& memo) const
 {
-    const TVariant& value = cell.Value();
-    const size_t start = piece.size();
-    if (value.IsWide() || value.IsString()) {
-        const int64_t slot = cell.TextSlot();
-        const std::string* known = slot >= 0 ? memo.Text(static_cast<uint32_t>(slot)) : memo.Text(&value);
-        if (known) {
-            piece += *known;
-            return;
-        }
-        AppendCellPageText(piece, value, look);
-        const std::string_view text = std::string_view(piece).substr(start);
-        if (slot >= 0)
-            memo.Keep(static_cast<uint32_t>(slot), text);
-        else
-            memo.Keep(&value, text);
-    } else if (value.IsDate()) {
-        const uint64_t bits = std::bit_cast<uint64_t>(value.AsDouble());
-        if (memo.AppendDate(look.NumberFormat, bits, piece))
-            return;
-        AppendCellPageText(piece, value, look);
-        memo.KeepDate(look.NumberFormat, bits, std::string_view(piece).substr(start));
-    } else {
-        AppendCellPageText(piece, value, look);
-    }
+    AppendThroughMemo(memo, piece, cell, look.NumberFormat,
+                      [&](std::string& out) { AppendCellPageText(out, cell.Value(), look); });
 }
 
 void TXLSWriterHTML::AppendCellPageText(std::string& piece, const TVariant& value, const TFormatLook& look) const
@@ -466,12 +420,12 @@ void TXLSWriterHTML::AppendCellPageText(std::string& piece, const TVariant& valu
     // A number's text comes from the formatters as 8-bit text; plain ASCII
     // reads the same in both encodings and needs no trip through UTF-16.
     const std::string text = NumberText(*look.NumberFormat, value, *FLocale, FDate1904);
-    if (IsAscii(text)) {
+    if (IsAscii(text) && look.Foreign->empty()) {
         AppendHTMLCellText(piece, text);
         return;
     }
     std::u16string escaped;
-    AppendEscapedCellText(escaped, AnsiToWide(text));
+    AppendEscapedCellText(escaped, WithForeign(text, *look.Foreign));
     piece += PageText(escaped, FUtf8);
 }
 
@@ -488,34 +442,3 @@ void TXLSWriterHTML::AppendHTMLCellText(std::string& out, const std::string& tex
 }
 
 std::string TXLSWriterHTML::HTMLAttributeText(const std::string& text) { return EscapedAttributeText(text); }
-
-void TXLSWriterHTML::Write(std::string_view piece)
-{
-    // A block of rows is large already: it goes to the stream without a copy.
-    if (piece.size() >= kChunkSize) {
-        Flush();
-        WriteOut(piece);
-        return;
-    }
-    FBuffer += piece;
-    if (FBuffer.size() >= kChunkSize)
-        Flush();
-}
-
-void TXLSWriterHTML::Flush()
-{
-    WriteOut(FBuffer);
-    FBuffer.clear();
-}
-
-void TXLSWriterHTML::WriteOut(std::string_view bytes)
-{
-    if (bytes.empty())
-        return;
-    if (bytes.size() > FByteLimit - FBytesWritten)
-        throw EPageLimitError();
-    FBytesWritten += bytes.size();
-    FStream->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!*FStream)
-        throw EFileError("Stream write error");
-}

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "html/MergedAreaMap.h"
+#include "html/PageSink.h"
 #include "html/PageTextMemo.h"
 #include "model/Cell.h"
 #include "model/Ranges.h"
@@ -23,13 +24,6 @@ class TSheet;
 class TCell;
 class THashedStringList;
 struct TLocale;
-
-// A page that would grow past the byte limit its writer was given; what was
-// written of it stays within the limit.
-class EPageLimitError : public std::runtime_error {
-public:
-    EPageLimitError() : std::runtime_error("Page larger than its byte limit") {}
-};
 
 class TXLSWriterHTML {
 public:
@@ -52,9 +46,9 @@ public:
 
     // The most bytes a page may have: writing past it raises EPageLimitError
     // before the bytes that would cross it are written.
-    void SetByteLimit(uint64_t bytes) { FByteLimit = bytes; }
+    void SetByteLimit(uint64_t bytes) { FSink.SetByteLimit(bytes); }
     // Bytes of the page written so far.
-    uint64_t BytesWritten() const { return FBytesWritten; }
+    uint64_t BytesWritten() const { return FSink.BytesWritten(); }
 
     // A cell text made safe for the page: ends trimmed of bytes up to 32,
     // "&", "<" and ">" as "&amp;", "&lt;" and "&gt;", and "&nbsp;" for an
@@ -78,6 +72,7 @@ private:
         int StyleClass; // the class number of its style text
         bool Merged;
         const std::string* NumberFormat; // the text of its number format
+        const std::u16string* Foreign;   // the characters it holds that 8-bit text cannot
         std::string CellTag;             // "<td class=\"xlN\"", ready-made
     };
     const TFormatLook& FormatLookOf(int32_t xfIndex);
@@ -97,13 +92,10 @@ private:
     // the page has not met, a merged area reaching outside the page.
     bool MakeRows(int first, int last, std::string& out, bool second);
 
-    void Write(std::string_view piece);
-    void Flush();
-    // Hands bytes to the stream, within the byte limit.
-    void WriteOut(std::string_view bytes);
+    void Write(std::string_view piece) { FSink.Write(piece); }
 
     TSheet* FSheet;
-    std::ostream* FStream = nullptr;
+    TPageSink FSink;
     TRangeRect FRange;
     bool FUtf8;
     const TLocale* FLocale = nullptr;
@@ -120,7 +112,4 @@ private:
     std::vector<int> FRowExtents;    // of the range's rows
     std::vector<long long> FColumnSums, FRowSums; // running sums of the extents, from 0
     std::vector<std::string> FColumnTags; // " width=W height=" of each column of the range
-    std::string FBuffer;
-    uint64_t FByteLimit = std::numeric_limits<uint64_t>::max();
-    uint64_t FBytesWritten = 0;
 };

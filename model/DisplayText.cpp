@@ -47,6 +47,6 @@ std::u16string DisplayText(const TStoredCell& cell)
 {
     std::string text;
     if (NumberDisplayText(cell, text))
-        return AnsiToWide(text);
+        return WithForeign(text, FormatOf(cell).Foreign);
     return DisplayTextOf(cell.Value(), std::string(), UserLocale());
 }

@@ -10,7 +10,8 @@
 // The display text of a stored cell as its record has it.
 std::u16string DisplayText(const TStoredCell& cell);
 // The same for a cell holding a number, as the 8-bit text the formatters
-// write (DisplayText is its UTF-16 form); false for every other value.
+// write, with the format's foreign characters as control bytes (DisplayText
+// is its UTF-16 form); false for every other value.
 bool NumberDisplayText(const TStoredCell& cell, std::string& text);
 
 // The cell as the workbook shows it: every section of its number format,

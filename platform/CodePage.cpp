@@ -113,48 +113,52 @@ std::string WideToUtf8(const std::u16string& text)
     return out;
 }
 
+char32_t NextUtf8CodePoint(std::string_view text, size_t& i)
+{
+    const size_t n = text.size();
+    const auto b = static_cast<unsigned char>(text[i]);
+    size_t length = 0;
+    char32_t cp = 0;
+    char32_t minimum = 0;
+    if (b < 0x80) { length = 1; cp = b; }
+    else if (b >= 0xC2 && b <= 0xDF) { length = 2; cp = b & 0x1F; minimum = 0x80; }
+    else if (b >= 0xE0 && b <= 0xEF) { length = 3; cp = b & 0x0F; minimum = 0x800; }
+    else if (b >= 0xF0 && b <= 0xF4) { length = 4; cp = b & 0x07; minimum = 0x10000; }
+
+    bool valid = length > 0 && i + length <= n;
+    for (size_t k = 1; valid && k < length; ++k) {
+        const auto c = static_cast<unsigned char>(text[i + k]);
+        if ((c & 0xC0) != 0x80)
+            valid = false;
+        else
+            cp = (cp << 6) | (c & 0x3F);
+    }
+    if (valid && (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
+        valid = false;
+
+    if (!valid) {
+        // Skip the lead byte and any continuation bytes that follow it.
+        ++i;
+        while (i < n && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80 && b >= 0xC0)
+            ++i;
+        return 0xFFFD;
+    }
+    i += length;
+    return cp;
+}
+
 std::u16string Utf8ToWide(const std::string& text)
 {
     std::u16string out;
     out.reserve(text.size());
-    const size_t n = text.size();
-    size_t i = 0;
-    while (i < n) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        size_t length = 0;
-        char32_t cp = 0;
-        char32_t minimum = 0;
-        if (b < 0x80) { length = 1; cp = b; }
-        else if (b >= 0xC2 && b <= 0xDF) { length = 2; cp = b & 0x1F; minimum = 0x80; }
-        else if (b >= 0xE0 && b <= 0xEF) { length = 3; cp = b & 0x0F; minimum = 0x800; }
-        else if (b >= 0xF0 && b <= 0xF4) { length = 4; cp = b & 0x07; minimum = 0x10000; }
-
-        bool valid = length > 0 && i + length <= n;
-        for (size_t k = 1; valid && k < length; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            if ((c & 0xC0) != 0x80)
-                valid = false;
-            else
-                cp = (cp << 6) | (c & 0x3F);
-        }
-        if (valid && (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
-            valid = false;
-
-        if (!valid) {
-            // Skip the lead byte and any continuation bytes that follow it.
-            out.push_back(0xFFFD);
-            ++i;
-            while (i < n && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80 && b >= 0xC0)
-                ++i;
-            continue;
-        }
+    for (size_t i = 0; i < text.size();) {
+        const char32_t cp = NextUtf8CodePoint(text, i);
         if (cp >= 0x10000) {
             out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
             out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
         } else {
             out.push_back(static_cast<char16_t>(cp));
         }
-        i += length;
     }
     return out;
 }

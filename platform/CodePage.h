@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Every character Windows-1252 cannot show becomes "?"; a surrogate pair
 // becomes one "?". U+0081, U+008D, U+008F, U+0090 and U+009D map back to the
@@ -21,6 +22,9 @@ std::u16string AnsiToWide(const std::string& text);
 std::string WideToUtf8(const std::u16string& text);
 // Every malformed sequence becomes U+FFFD; never fails.
 std::u16string Utf8ToWide(const std::string& text);
+// The code point at text[i] (i < size), moving i past it; a malformed
+// sequence gives U+FFFD, as in Utf8ToWide.
+char32_t NextUtf8CodePoint(std::string_view text, size_t& i);
 
 // Length of WideToAnsi(text) without building it.
 size_t AnsiLengthOf(const std::u16string& text);

@@ -70,13 +70,8 @@ void TXLSReader::HandleFont()
 void TXLSReader::HandleXF()
 {
     BeginXFTable();
-    const TEasyStream& data = FCursor->Data();
-    FWorkbook.XFTable().ReadXFRecord(data.Data(), data.Size());
+    FWorkbook.XFTable().ReadXFRecord(FCursor->Data().Data(), FCursor->Data().Size());
     AppendXF();
-    // fHasXFExt, bit 25 of the colour field at offset 14.
-    const size_t index = size_t(FWorkbook.XFTable().Count() - 1);
-    FXFHasExt.resize(index + 1);
-    FXFHasExt[index] = data.Size() > 17 && (data.Data()[17] & 0x02);
 }
 
 // The workbook's own colours for colour indexes 8 upwards: a count, then
@@ -106,7 +101,7 @@ void TXLSReader::HandleFormat()
     data.ReadWord(code);
     data.ReadWord(count);
     data.ReadByte(option);
-    FWorkbook.FormatStrings().SetFormat(ReadAnsiText(count, option & 1), code);
+    FWorkbook.FormatStrings().SetFormat(ReadWideText(count, option & 1), code);
     FCursor->Consumed = true;
 }
 

@@ -197,7 +197,6 @@ void TXLSReader::BeginXFTable()
     if (!FXFsCleared) {
         FWorkbook.XFTable().Clear();
         FWorkbook.ExactColors().Clear();
-        FXFHasExt.clear();
         FXFsCleared = true;
     }
 }
@@ -218,6 +217,6 @@ void TXLSReader::AppendXF()
 
 void TXLSReader::AddOlderFormat(uint16_t code, const std::string& text)
 {
-    FWorkbook.FormatStrings().SetFormat(AnsiOf(text), code);
+    FWorkbook.FormatStrings().SetFormat(WideOf(text), code);
     FCursor->Consumed = true;
 }

@@ -69,9 +69,9 @@ bool ReadXFExtColors(const uint8_t* body, size_t size, const TPalette& palette, 
     return true;
 }
 
-// XFEXT follows the XF records it refines. Only an XF that says it has one
-// takes its colours: a writer that knows no XFEXT may have changed the XF
-// and left a stale one behind.
+// XFEXT follows the XF records it refines. The XF's own fHasXFExt bit is
+// not asked: writers leave it clear (real workbooks set it for a few dozen
+// of some 1,500 XFEXT records), while their colours match the XF's.
 void TXLSReader::HandleXFExt()
 {
     FCursor->Consumed = true;
@@ -79,6 +79,6 @@ void TXLSReader::HandleXFExt()
     TXFExactColors colors;
     const TEasyStream& data = FCursor->Data();
     if (!ReadXFExtColors(data.Data(), data.Size(), FWorkbook.Palette(), xfIndex, colors)) return;
-    if (xfIndex >= FXFHasExt.size() || !FXFHasExt[xfIndex]) return;
+    if (!FXFsCleared || xfIndex >= FWorkbook.XFTable().Count()) return;
     FWorkbook.ExactColors().Set(xfIndex, colors);
 }

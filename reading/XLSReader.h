@@ -274,7 +274,6 @@ private:
     std::vector<uint8_t> FSheetKinds;
     bool FFontsCleared = false;
     bool FXFsCleared = false;
-    std::vector<bool> FXFHasExt; // by XF index: the XF says an XFEXT refines it
     int32_t FPendingRow = -1, FPendingCol = -1, FPendingXF = -1;
 
     std::vector<std::string> FSharedStrings; // marker byte (0 narrow, 1 UTF-16LE), then the characters

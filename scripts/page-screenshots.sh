@@ -18,5 +18,5 @@ shoot() { # KIND WIDTH HEIGHT
   convert "$work/$1.png" -crop "$2x$3+0+0" +repage -strip -colors 64 "PNG8:doc/page-$1.png"
 }
 shoot classic 380 150
-shoot full 520 200
+shoot full 380 170
 ls -l doc/page-classic.png doc/page-full.png

@@ -266,27 +266,30 @@ std::string SectionText(const TSection& s, double x, const TLocale& locale, bool
 }
 
 // The formatters' text with its marks taken out into the display's fill and
-// paddings; `text` stands at each text mark.
-void TakeMarks(const std::string& written, const TSection* s, const std::u16string& text, TFullDisplay& display)
+// paddings; `text` stands at each text mark, `foreign` holds the characters
+// of the format that 8-bit text cannot.
+void TakeMarks(const std::string& written, const TSection* s, const std::u16string& text,
+               const std::u16string& foreign, TFullDisplay& display)
 {
+    auto wide = [&](char c) { return WithForeign(std::string(1, c), foreign)[0]; };
     size_t padding = 0;
     size_t from = 0;
     for (size_t i = 0; i <= written.size(); ++i) {
         if (i < written.size() && !IsMark(written[i])) continue;
-        display.Text += AnsiToWide(written.substr(from, i - from));
+        display.Text += WithForeign(written.substr(from, i - from), foreign);
         from = i + 1;
         if (i == written.size()) break;
         switch (written[i]) {
         case kFillMark:
             if (s && s->Fill && !display.HasFill()) {
-                display.Fill = AnsiToWide(std::string(1, s->Fill))[0];
+                display.Fill = wide(s->Fill);
                 display.FillAt = display.Text.size();
             }
             break;
         case kPaddingMark: {
             const char width = s && padding < s->PaddingWidths.size() ? s->PaddingWidths[padding] : ' ';
             ++padding;
-            display.Paddings.push_back({display.Text.size(), AnsiToWide(std::string(1, width))[0]});
+            display.Paddings.push_back({display.Text.size(), wide(width)});
             display.Text += u' ';
             break;
         }
@@ -312,16 +315,43 @@ std::string LocaleDate(const TLocale& locale)
     return pattern;
 }
 
-const std::string& FormatTextOf(const TNumberFormat& format, const TLocale& locale, std::string& scratch)
+// Built-in formats whose text in the workbook's list is not what a
+// spreadsheet shows for them ([MS-XLS] 2.4.126), while the file leaves them
+// as they are.
+struct TBuiltInText {
+    uint16_t Code;
+    const char* Shown;
+};
+
+constexpr TBuiltInText kShownBuiltIns[] = {
+    {5, "\"$\"#,##0_);\\(\"$\"#,##0\\)"}, {6, "\"$\"#,##0_);[Red]\\(\"$\"#,##0\\)"},
+    {7, "\"$\"#,##0.00_);\\(\"$\"#,##0.00\\)"}, {8, "\"$\"#,##0.00_);[Red]\\(\"$\"#,##0.00\\)"},
+    {15, "d-mmm-yy"}, {16, "d-mmm"},
+    {37, "#,##0_);(#,##0)"}, {38, "#,##0_);[Red](#,##0)"}, {39, "#,##0.00_);(#,##0.00)"}, {40, "#,##0.00_);[Red](#,##0.00)"},
+};
+
+// The format as a spreadsheet shows it: the locale's short date for the
+// built-in formats 14 and 22, the shown text of a built-in the file left alone.
+const TNumberFormat& FormatFor(const TNumberFormat& format, const TLocale& locale, TNumberFormat& scratch)
 {
-    if (format.Code == 14) return scratch = LocaleDate(locale);
-    if (format.Code == 22) return scratch = LocaleDate(locale) + " h:mm";
-    return format.Format;
+    if (format.Code == 14 || format.Code == 22) {
+        scratch = {format.Code, LocaleDate(locale) + (format.Code == 22 ? " h:mm" : ""), {}};
+        return scratch;
+    }
+    static const TFormatStrings builtIns;
+    for (const TBuiltInText& b : kShownBuiltIns) {
+        if (b.Code != format.Code) continue;
+        if (format.Format != builtIns.At(builtIns.PositionOf(b.Code)).Format) return format;
+        scratch = {format.Code, b.Shown, {}};
+        return scratch;
+    }
+    return format;
 }
 
-void NumberDisplay(const std::string& formatText, const TVariant& value, const TLocale& locale, bool date1904,
+void NumberDisplay(const TNumberFormat& numberFormat, const TVariant& value, const TLocale& locale, bool date1904,
                    const TPalette& palette, TFullDisplay& display)
 {
+    const std::string& formatText = numberFormat.Format;
     const double x = SerialOf(value, date1904);
     if (!std::isfinite(x)) { display.Text = AnsiToWide(NonFiniteText(x)); return; }
     TFullFormat scratch;
@@ -332,19 +362,20 @@ void NumberDisplay(const std::string& formatText, const TVariant& value, const T
         display.Text = AnsiToWide(GeneralNumberText(shown, locale));
         return;
     }
-    TakeMarks(SectionText(*choice.Section, shown, locale, date1904), choice.Section, u"", display);
+    TakeMarks(SectionText(*choice.Section, shown, locale, date1904), choice.Section, u"", numberFormat.Foreign, display);
     SetColor(choice.Section, palette, display);
 }
 
-void TextDisplay(const std::string& formatText, const std::u16string& text, const TPalette& palette,
+void TextDisplay(const TNumberFormat& numberFormat, const std::u16string& text, const TPalette& palette,
                  TFullDisplay& display)
 {
+    const std::string& formatText = numberFormat.Format;
     TFullFormat scratch;
     const TFullFormat& format = TFormatCache<TFullFormat>::Get(formatText, scratch, MakeFullFormat);
     const TSection* s = format.Sections.size() >= 4 ? &format.Sections[3] : nullptr;
     if (format.Sections.size() == 1 && format.Sections[0].Text) s = &format.Sections[0];
     if (!s) { display.Text = text; return; }
-    TakeMarks(LiteralText(s->Body), s, text, display);
+    TakeMarks(LiteralText(s->Body), s, text, numberFormat.Foreign, display);
     SetColor(s, palette, display);
 }
 
@@ -362,10 +393,12 @@ TFullDisplay FullDisplayText(const TNumberFormat& format, const TVariant& value,
                              bool date1904, const TPalette& palette)
 {
     TFullDisplay display;
-    std::string scratch;
-    const std::string& text = FormatTextOf(format, locale, scratch);
-    if (value.IsNumeric()) NumberDisplay(text, value, locale, date1904, palette, display);
-    else if (value.IsWide() || value.IsString()) TextDisplay(text, value.IsWide() ? value.AsWide() : AnsiToWide(value.AsString()), palette, display);
+    TNumberFormat scratch;
+    const TNumberFormat& shown = FormatFor(format, locale, scratch);
+    if (value.IsNumeric())
+        NumberDisplay(shown, value, locale, date1904, palette, display);
+    else if (value.IsWide() || value.IsString())
+        TextDisplay(shown, value.IsWide() ? value.AsWide() : AnsiToWide(value.AsString()), palette, display);
     else display.Text = DisplayTextOf(value, std::string(), locale);
     return display;
 }

@@ -1,8 +1,12 @@
 #include "styles/XLSFormatStr.h"
 
+#include "platform/CodePage.h"
 #include "styles/XLSError.h"
 
 namespace {
+
+const char kFirstForeign = 0x10;
+const size_t kMostForeign = 16;
 
 const TNumberFormat kBuiltIns[36] = {
     {0, "General"},
@@ -69,12 +73,56 @@ int TFormatStrings::PositionOf(uint16_t code) const
 
 int TFormatStrings::SetFormat(const std::string& text, uint16_t code)
 {
-    const int pos = PositionOf(code);
+    return Set(TNumberFormat{code, text, {}});
+}
+
+int TFormatStrings::SetFormat(const std::u16string& text, uint16_t code)
+{
+    TNumberFormat format{code, {}, {}};
+    SplitForeign(text, format.Format, format.Foreign);
+    return Set(std::move(format));
+}
+
+int TFormatStrings::Set(TNumberFormat format)
+{
+    const int pos = PositionOf(format.Code);
     if (pos >= 0) {
-        FFormats[static_cast<size_t>(pos)].Format = text;
+        FFormats[static_cast<size_t>(pos)] = std::move(format);
         ++FReplacements;
         return pos;
     }
-    FFormats.push_back({code, text});
+    FFormats.push_back(std::move(format));
     return Count() - 1;
+}
+
+std::u16string TNumberFormat::Text() const { return WithForeign(Format, Foreign); }
+
+void SplitForeign(const std::u16string& text, std::string& format, std::u16string& foreign)
+{
+    format.clear();
+    foreign.clear();
+    for (const char16_t c : text) {
+        const std::u16string one(1, c);
+        // a control character of the file would read as a foreign one: it is one too
+        const bool ansi = c >= 0x20 && AnsiToWide(WideToAnsi(one)) == one;
+        if (ansi) {
+            format += WideToAnsi(one);
+            continue;
+        }
+        size_t k = foreign.find(c);
+        if (k == std::u16string::npos && foreign.size() < kMostForeign) {
+            k = foreign.size();
+            foreign += c;
+        }
+        format += k == std::u16string::npos ? '?' : static_cast<char>(kFirstForeign + k);
+    }
+}
+
+std::u16string WithForeign(const std::string& formatted, const std::u16string& foreign)
+{
+    std::u16string text = AnsiToWide(formatted);
+    if (foreign.empty()) return text;
+    for (char16_t& c : text)
+        if (c >= kFirstForeign && static_cast<size_t>(c - kFirstForeign) < foreign.size()) c = foreign[c - kFirstForeign];
+    return text;
 }

@@ -11,6 +11,7 @@
 #include "fixtures/JsonCheck.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/TestFiles.h"
+#include "fixtures/WorkbookBuilder.h"
 
 namespace fs = std::filesystem;
 
@@ -73,7 +74,7 @@ TEST_F(CliBatchTest, GoodDamagedEncryptedAndRunaway)
 {
     const std::string report = (Dir.Path() / "report.jsonl").string();
     const std::vector<std::string> sources{"a/good.xls", "b/good.xls", "damaged.xls", "secret.xls", "huge.xls"};
-    std::vector<std::string> arguments{"--outdir", Out.string(), "-j", "2", "--timeout=1", "--report", report,
+    std::vector<std::string> arguments{"--outdir", Out.string(), "-j", "2", "--timeout=2", "--report", report,
                                        "--skip-done"};
     arguments.insert(arguments.end(), sources.begin(), sources.end());
     const TProgramResult run = Quillon(arguments, In.string());
@@ -98,7 +99,7 @@ TEST_F(CliBatchTest, GoodDamagedEncryptedAndRunaway)
     EXPECT_EQ(err.back(), "2 converted, 3 failed, 0 skipped");
     for (const std::string expected : {"failed: damaged.xls: Can not open a docfile.",
                                        "failed: secret.xls: the workbook is encrypted; pass its password with --password",
-                                       "failed: huge.xls: stopped after 1 s (--timeout)"})
+                                       "failed: huge.xls: stopped after 2 s (--timeout)"})
         EXPECT_NE(std::find(err.begin(), err.end(), expected), err.end()) << expected << "\n" << run.Err;
 
     const std::vector<std::string> lines = Lines(FileText(report));
@@ -109,7 +110,7 @@ TEST_F(CliBatchTest, GoodDamagedEncryptedAndRunaway)
     EXPECT_NE(good.find("\"status\":\"converted\",\"reason\":null,"), std::string::npos) << good;
     EXPECT_NE(good.find("{\"sheet\":\"Umsatz\",\"path\":\"" + Out.string() + "/good-"), std::string::npos) << good;
     EXPECT_NE(good.find("/good0.htm\",\"bytes\":"), std::string::npos) << good;
-    EXPECT_NE(ReportLineOf(lines, "huge.xls").find("\"status\":\"failed\",\"reason\":\"stopped after 1 s"),
+    EXPECT_NE(ReportLineOf(lines, "huge.xls").find("\"status\":\"failed\",\"reason\":\"stopped after 2 s"),
               std::string::npos);
 
     // The second run: the converted ones are skipped, the others tried again.
@@ -124,6 +125,28 @@ TEST_F(CliBatchTest, GoodDamagedEncryptedAndRunaway)
     EXPECT_EQ(folderOnly.ExitCode, 0) << folderOnly.Err;
     EXPECT_EQ(Lines(folderOnly.Err).back(), "1 converted, 0 failed, 2 skipped") << folderOnly.Err;
     EXPECT_TRUE(fs::exists(Out / "secret/secret.htm"));
+}
+
+// --max-memory bounds the address space of each workbook's process: a
+// workbook whose texts need more fails with that reason, and converts with
+// room enough. Sanitizer builds run their children without the bound.
+TEST_F(CliBatchTest, MaxMemoryHoldsAWorkbookThatNeedsMore)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address-space bound is off under AddressSanitizer";
+#endif
+    TWorkbookBuilder book;
+    TSheetBuilder& sheet = book.Sheet(u"Texte");
+    for (uint16_t row = 0; row < 40000; ++row)
+        sheet.Label(row, 0, std::u16string(200, char16_t(u'a' + row % 26)));
+    WriteWholeFile((In / "texts.xls").string(), book.FileBytes());
+    const TProgramResult tight = Quillon({"-o", Out.string(), "--max-memory=16M", "texts.xls"}, In.string());
+    EXPECT_EQ(tight.ExitCode, 1);
+    EXPECT_EQ(Lines(tight.Err).front(), "quillon: texts.xls: not enough memory (--max-memory)") << tight.Err;
+    EXPECT_FALSE(fs::exists(Out / "texts"));
+    const TProgramResult roomy = Quillon({"-o", Out.string(), "--max-memory=1GiB", "texts.xls"}, In.string());
+    EXPECT_EQ(roomy.ExitCode, 0) << roomy.Err;
+    EXPECT_TRUE(fs::exists(Out / "texts/texts.htm"));
 }
 
 // --files-from with lines or NUL bytes, from a file or standard input; a

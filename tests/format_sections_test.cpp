@@ -161,6 +161,12 @@ TEST(FullDisplay, DatesAndTimes)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Shown(c.Format, TVariant::Double(c.Serial), c.Code), c.Text) << c.Format << " " << c.Serial;
+    // built-ins the file leaves alone show as a spreadsheet shows them;
+    // a text the file gave them holds
+    EXPECT_EQ(Shown("(#,##0_);(#,##0)", TVariant::Double(123456.12), 37), "123,456 ");
+    EXPECT_EQ(Shown("($#,##0.00_);[Red]($#,##0.00)", TVariant::Double(-5), 8), "($5.00)");
+    EXPECT_EQ(Shown("dd-mmm", TVariant::Double(45658), 16), "1-Jan");
+    EXPECT_EQ(Shown("0.0", TVariant::Double(2), 37), "2.0");
     // a date value of the reader counts as its serial
     EXPECT_EQ(Shown("[<1]\"time\";yyyy-mm-dd", TVariant::Date(45658)), "2025-01-01");
     EXPECT_EQ(WideToUtf8(Full("yyyy-mm-dd", TVariant::Double(0), 164, true).Text), "1904-01-01");

@@ -166,6 +166,30 @@ TEST(FullCellStyleTest, BorderLinesKeepTheirWidthsAndStyles)
     EXPECT_EQ(FullBorderValue({xf, TFontRecord::Default(), TPalette::Default()}, BorderAll), "");
 }
 
+TEST(FullCellStyleTest, MergedFrameTakesTheHeaviestEdgeLine)
+{
+    const TFontRecord font = TFontRecord::Default();
+    auto edge = [&](std::vector<TXFRecord>& xfs, std::initializer_list<uint8_t> styles) {
+        xfs.clear();
+        for (uint8_t style : styles) {
+            TXFRecord xf = TXFRecord::Default();
+            xf.BorderStyle[BorderTop] = style;
+            xf.BorderColor[BorderTop] = uint8_t(xfs.size() + 3); // red, green, blue ...
+            xfs.push_back(xf);
+        }
+        std::vector<TFullCellFormat> cells;
+        for (const TXFRecord& xf : xfs) cells.push_back({xf, font, TPalette::Default()});
+        return FullMergedBorderValue(cells, BorderTop);
+    };
+    std::vector<TXFRecord> xfs;
+    EXPECT_EQ(edge(xfs, {}), "");
+    EXPECT_EQ(edge(xfs, {0, 0, 0}), "");
+    EXPECT_EQ(edge(xfs, {0, 1, 0}), "1px solid #00FF00");   // a line on one cell frames the whole edge
+    EXPECT_EQ(edge(xfs, {1, 2, 5}), "3px solid #0000FF");   // the heaviest
+    EXPECT_EQ(edge(xfs, {2, 8, 2}), "2px solid #FF0000");   // equal widths: the first cell's
+    EXPECT_EQ(edge(xfs, {6, 5}), "3px double #FF0000");
+}
+
 TEST(FullCellStyleTest, PatternDensities)
 {
     const int expected[19] = {0, 100, 50, 75, 25, 50, 50, 50, 50, 50, 75, 25, 25, 25, 25, 44, 44, 13, 6};

@@ -101,7 +101,8 @@ TEST(ReaderXFExt, DamagedBodiesReadOnlyWhatIsThere)
 }
 
 // A workbook of our own writer: XF 16 says it has an XFEXT, XF 17 does not
-// (its XFEXT is stale), and one XFEXT names an XF that is not there.
+// (as most writers leave that bit clear) and takes its colours all the
+// same; an XFEXT that names an XF that is not there is passed over.
 TEST(ReaderXFExt, TheWorkbookKeepsTheColoursByXFIndex)
 {
     TWorkbookBuilder book;
@@ -110,11 +111,12 @@ TEST(ReaderXFExt, TheWorkbookKeepsTheColoursByXFIndex)
     book.XF({.FillPattern = 1, .PatternFore = 12});                   // 17
     book.Record(BiffId::XFExt, XFExtBody(16, {{4, 2, 0, 0x00203040}, {13, 2, 0, 0x00010203}}));
     book.Record(BiffId::XFExt, XFExtBody(17, {{4, 2, 0, 0x00FFFFFF}}));
-    book.Record(BiffId::XFExt, XFExtBody(400, {{4, 2, 0, 0x00FFFFFF}}));
+    book.Record(BiffId::XFExt, XFExtBody(40, {{4, 2, 0, 0x00FFFFFF}}));
     book.Sheet(u"S")
         .Label(0, 0, u"merged", false, 16)
         .Label(2, 0, u"plain", false, 16)
-        .Label(3, 0, u"stale", false, 17)
+        .Label(3, 0, u"no bit", false, 17)
+        .Label(4, 0, u"none", false, 15)
         .Record(BiffId::MergeCells, TBiffBody().U16(1).U16(0).U16(0).U16(0).U16(1));
     auto file = OpenXlsBytes(book.FileBytes());
     const TWorkbook& workbook = file->Workbook();
@@ -124,8 +126,9 @@ TEST(ReaderXFExt, TheWorkbookKeepsTheColoursByXFIndex)
     ASSERT_NE(exact, nullptr);
     EXPECT_EQ(exact->Get(TXFExactColors::Fore), RGBColor(0x40, 0x30, 0x20));
     EXPECT_EQ(exact->Get(TXFExactColors::Text), RGBColor(0x03, 0x02, 0x01));
-    EXPECT_EQ(workbook.ExactColors().Find(17), nullptr);
-    EXPECT_EQ(workbook.ExactColors().Find(400), nullptr);
+    ASSERT_NE(workbook.ExactColors().Find(17), nullptr);
+    EXPECT_EQ(workbook.ExactColors().Find(17)->Get(TXFExactColors::Fore), RGBColor(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(workbook.ExactColors().Find(40), nullptr);
 
     // The cells find them through their own XF index, a merged cell's
     // edited record included.
@@ -136,7 +139,7 @@ TEST(ReaderXFExt, TheWorkbookKeepsTheColoursByXFIndex)
         ASSERT_NE(found, nullptr) << row;
         EXPECT_EQ(*found, *exact) << row;
     }
-    EXPECT_EQ(workbook.ExactColors().Find(sheet.Cells().FindCell(3, 0)->XFIndex()), nullptr);
+    EXPECT_EQ(workbook.ExactColors().Find(sheet.Cells().FindCell(4, 0)->XFIndex()), nullptr);
 }
 
 TEST(ReaderXFExt, TintsLightenAndDarken)

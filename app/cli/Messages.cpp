@@ -38,6 +38,7 @@ constexpr TText kTexts[] = {
     {"unknown error", "unbekannter Fehler"},
     {"no window possible: no display (DISPLAY, WAYLAND_DISPLAY) or built without one",
      "Kein Fenster m\xC3\xB6glich: keine Anzeige (DISPLAY, WAYLAND_DISPLAY) oder ohne Fenster gebaut"},
+    {"%1: cannot start the window: %2", "%1: Kann das Fenster nicht starten: %2"},
     {"%1: sheet \"%2\"", "%1: Blatt \"%2\""},
     {"no sheet of %1 holds cells; no page written",
      "Kein Blatt von %1 enth\xC3\xA4lt Zellen; keine Seite geschrieben"},

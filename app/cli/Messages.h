@@ -28,6 +28,7 @@ enum class TMessage {
     OutOfMemory,
     UnknownError,
     NoWindow,
+    CannotStartWindow,
     PageWritten,
     NoPageWritten,
     TimedOut,

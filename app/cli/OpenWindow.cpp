@@ -1,12 +1,12 @@
 #include "app/cli/OpenWindow.h"
 
 #include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <vector>
 
 #include <unistd.h>
 
+#include "app/cli/Messages.h"
 #include "platform/FileSystem.h"
 
 std::string WindowProgramPath()
@@ -21,6 +21,7 @@ int OpenWindow(int argc, char** argv)
     arguments[0] = const_cast<char*>(program.c_str());
     arguments.push_back(nullptr);
     execv(program.c_str(), arguments.data());
-    std::cerr << "Kann das Fenster nicht starten (" << program << "): " << std::strerror(errno) << "\n";
+    const int error = errno;
+    std::cerr << Prefixed(Say(TMessage::CannotStartWindow, {program, SystemReason(error)})) << "\n";
     return 1;
 }

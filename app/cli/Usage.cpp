@@ -20,7 +20,7 @@ encrypted with RC4 (with the default password or --password).
 Options:
   -h, --help             show this help and end
   -V, --version          show the version and end
-  -v, --verbose          list each page written with its sheet, on standard output
+  -v, --verbose          list each page written with its sheet (standard output)
       --encoding=ENC     utf-8, or windows-1252 (the default; characters it
                          lacks become references such as &#26085;)
       --page=KIND        classic (the default: the bare page as always),
@@ -33,7 +33,7 @@ Options:
       --inline-images    pictures as data: URLs in the page
   -p, --password=PW      the opening password of an encrypted workbook
       --max-output=SIZE  all pages of a workbook together at most SIZE bytes;
-                         beyond it the workbook fails and none of its pages stays
+                         beyond it the workbook fails, none of its pages stays
       --dump             list every stored cell (UTF-8) instead of writing pages
       --window           open the window with the FILEs in its list
 
@@ -45,7 +45,8 @@ Many workbooks (each in a child process of its own):
   -0, --null             the names in LIST end with NUL bytes, not lines
   -j, --jobs=N           convert N workbooks at once (default: the cores)
       --timeout=SECONDS  stop a workbook after SECONDS (default 60; 0: none)
-      --max-memory=SIZE  address space of each workbook's process (default 2G; 0: none)
+      --max-memory=SIZE  address space of each workbook's process
+                         (default 2G; 0: no limit)
       --report=FILE      append one JSON object a line per workbook to FILE
                          ("-": stdout): source, status, reason, seconds, pages
       --skip-done        skip the workbooks that the report FILE or a folder
@@ -73,7 +74,8 @@ Ist ZIEL ein Verzeichnis oder endet es auf "/", heißen die Seiten nach der
 Arbeitsmappe (VERZEICHNIS/mappe.htm, VERZEICHNIS/mappe0.htm, ...).
 Verzeichnisse entstehen erst mit der ersten Seite. QUELLE "-" liest die
 Standardeingabe. Gelesen werden Arbeitsmappen von Excel 2.x bis Excel 2003
-(BIFF2 bis BIFF8), auch mit RC4 verschlüsselte (Standardkennwort oder --password).
+(BIFF2 bis BIFF8), auch mit RC4 verschlüsselte (Standardkennwort oder
+--password).
 Der Aufruf per Kommandozeile ist auch möglich:
   quillon /pfad/test.xls /pfad/out/out.htm
 
@@ -93,7 +95,7 @@ Optionen:
       --inline-images    Bilder als data:-URLs in der Seite
   -p, --password=KENNWORT  Kennwort einer verschlüsselten Arbeitsmappe
       --max-output=GRÖSSE  alle Seiten einer Arbeitsmappe zusammen höchstens
-                         so viele Bytes; sonst Abbruch, und keine ihrer Seiten bleibt
+                         so viele Bytes; sonst Abbruch, keine ihrer Seiten bleibt
       --dump             Zellen der Arbeitsmappe als Liste ausgeben (UTF-8)
       --window           das Fenster mit den DATEIEN in der Liste öffnen
 
@@ -105,7 +107,8 @@ Viele Arbeitsmappen (jede in einem eigenen Kindprozess):
       --files-from=LISTE auch die Dateien aus LISTE, eine je Zeile ("-": stdin)
   -0, --null             die Namen in LISTE enden mit NUL-Bytes statt Zeilen
   -j, --jobs=N           N Arbeitsmappen zugleich (Vorgabe: die Kerne)
-      --timeout=SEKUNDEN eine Arbeitsmappe nach SEKUNDEN abbrechen (Vorgabe 60; 0: nie)
+      --timeout=SEKUNDEN eine Arbeitsmappe nach SEKUNDEN abbrechen
+                         (Vorgabe 60; 0: nie)
       --max-memory=GRÖSSE  Adressraum je Arbeitsmappe (Vorgabe 2G; 0: unbegrenzt)
       --report=DATEI     je Arbeitsmappe ein JSON-Objekt als Zeile an DATEI
                          anhängen ("-": stdout): source, status, reason,
@@ -120,7 +123,8 @@ GRÖSSE: Ziffern, dann wahlweise K, KB, KiB, M, MB, MiB, G, GB oder GiB; alle
 zählen 1024, 1024² oder 1024³ Bytes.
 Optionen nehmen ihren Wert als --opt=WERT oder --opt WERT; "--" beendet sie.
 
-Rückgabewert: 0 alles umgewandelt, 1 eine Arbeitsmappe schlug fehl, 2 falscher Aufruf.
+Rückgabewert: 0 alles umgewandelt, 1 eine Arbeitsmappe schlug fehl,
+2 falscher Aufruf.
 Meldungen sind deutsch, außer LC_ALL, LC_MESSAGES oder LANG (die erste
 gesetzte) ist en_*.
 )";

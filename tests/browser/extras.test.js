@@ -116,8 +116,8 @@ test('a picture loads and lies over the cells of its anchor', { skip: 'needs a p
         return {
             loaded: img.complete && img.naturalWidth > 0,
             img: box(img).toJSON(),
-            topLeft: box(window.__quillonFindCell('B2')).toJSON(),
-            bottomRight: box(window.__quillonFindCell('D5')).toJSON(),
+            topLeft: box(document.querySelector('td[data-r="1"][data-c="1"]')).toJSON(),
+            bottomRight: box(document.querySelector('td[data-r="4"][data-c="3"]')).toJSON(),
         };
     });
     assert.ok(facts.loaded, 'the picture loaded');

@@ -128,15 +128,14 @@ async function cellFacts(page, text) {
     }, text);
 }
 
-// The element that a click at the middle of the cell with `text` would hit:
-// its tag and whether it lies in that cell.
-async function hitAtCell(page, text) {
-    return page.evaluate((wanted) => {
-        const cell = window.__quillonFindCell(wanted);
-        const r = cell.getBoundingClientRect();
-        const hit = document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        return { inCell: cell.contains(hit), hitText: hit ? hit.textContent.trim().slice(0, 40) : null };
-    }, text);
+// The text of the table cell on top at a point of the viewport (what a click
+// there would hit), or null where no cell is.
+async function cellTextAt(page, x, y) {
+    return page.evaluate((px, py) => {
+        const hit = document.elementFromPoint(px, py);
+        const cell = hit && hit.closest('td, th');
+        return cell ? cell.textContent.replace(/\u00a0/g, ' ').trim() : null;
+    }, x, y);
 }
 
 // Scrolls the sheet down by `dy` pixels: the element that scrolls the table
@@ -162,4 +161,4 @@ function rgb(css) {
     return m ? [Number(m[1]), Number(m[2]), Number(m[3])] : null;
 }
 
-module.exports = { convert, launchBrowser, closeBrowser, openPage, screenshot, cellFacts, hitAtCell, scrollSheet, rgb };
+module.exports = { convert, launchBrowser, closeBrowser, openPage, screenshot, cellFacts, cellTextAt, scrollSheet, rgb };

@@ -56,9 +56,10 @@ void Save(const std::string& dir, const std::string& name, const TWorkbookBuilde
 
 // Sheet "Layout": the grid's behaviours, in columns of ten characters.
 //   row 1 (frozen): A 1234.5 | B "Straße ¥" | D 7 | E "left" | F "hidden" (column hidden) | G "after"
-//   row 2: A a long text on one line, B and C empty, D "stop"
-//   row 3: A a long text in a wrapping cell, the row four lines high
-//   rows 4-200: A the row number, so that the page scrolls
+//   row 2 (frozen): A a long text on one line, B and C empty, D "stop"
+//   row 3: A a long text in a wrapping cell, the row eight lines high
+//   row 4: A another long text on one line, B to D empty, E "end"
+//   rows 5-200: A the row number, so that the page scrolls
 void WriteLayout(const std::string& dir)
 {
     TWorkbookBuilder book;
@@ -75,9 +76,10 @@ void WriteLayout(const std::string& dir)
         .Label(0, 6, u"after");
     layout.Label(1, 0, u"Quarterly report of the northern region and beyond").Label(1, 3, u"stop");
     layout.Label(2, 0, u"This text wraps inside its own narrow column over several lines", false, 1)
-        .Record(BiffId::Row, RowWithHeight(2, 7, 4 * 255)); // four lines, as a spreadsheet fits it
-    for (uint16_t row = 3; row < 200; ++row) layout.Number(row, 0, row + 1);
-    layout.Record(BiffId::Window2, Window2(true)).Record(kPane, FrozenPane(1, 0));
+        .Record(BiffId::Row, RowWithHeight(2, 7, 8 * 255)); // eight lines, room for the whole text
+    layout.Label(3, 0, u"Another long text that runs over three empty neighbours up to E").Label(3, 4, u"end");
+    for (uint16_t row = 4; row < 200; ++row) layout.Number(row, 0, row + 1);
+    layout.Record(BiffId::Window2, Window2(true)).Record(kPane, FrozenPane(2, 0));
     TSheetBuilder& second = book.Sheet(u"Second");
     second.Label(0, 0, u"second sheet").Record(BiffId::Window2, Window2(false));
     Save(dir, "layout.xls", book);

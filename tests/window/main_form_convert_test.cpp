@@ -268,10 +268,14 @@ TEST_F(MainFormConvert, ThePageKindChosenReachesTheBatch)
     const std::string book = MakeWorkbook("books/kinds.xls", 1);
     Start();
     Add(book);
+    // Each run writes the next name; the full page is an HTML5 document, the classic one is not.
     const struct {
         QString Label;
         TPageKind Kind;
-    } choices[] = {{"vollständig (HTML5)", TPageKind::Full}, {"klassisch", TPageKind::Classic}};
+        const char* Page;
+        bool Html5;
+    } choices[] = {{"vollständig (HTML5)", TPageKind::Full, "kinds.htm", true},
+                   {"klassisch", TPageKind::Classic, "kinds0.htm", false}};
     for (const auto& choice : choices) {
         Form->PageKindBox->setCurrentText(choice.Label);
         ASSERT_EQ(Form->PageKindBox->currentText(), choice.Label);
@@ -283,6 +287,10 @@ TEST_F(MainFormConvert, ThePageKindChosenReachesTheBatch)
         EXPECT_EQ(batch->Page, choice.Kind) << choice.Label.toStdString();
         Gate.Remove();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->BatchRunning(); }, 60000));
+        const std::vector<uint8_t> page = ReadWholeFile(Target + choice.Page);
+        EXPECT_EQ(std::string(page.begin(), page.begin() + std::min<size_t>(page.size(), 15)) == "<!DOCTYPE html>",
+                  choice.Html5)
+            << choice.Page;
     }
 }
 

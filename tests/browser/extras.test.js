@@ -91,7 +91,7 @@ for (const kind of ['classic', 'full']) {
     });
 }
 
-test("a comment's text shows on hover", { skip: 'needs a comment fixture writer (NOTE, OBJ, TXO) in tests/fixtures and comments on the full page' }, async () => {
+test("a comment's text shows on hover", { skip: 'needs comments on the full page, and a comments.xls fixture written with the NOTE, OBJ and TXO writers of tests/fixtures (both still to land)' }, async () => {
     const [file] = h.convert('comments.xls', 'full-comments');
     const page = await h.openPage(browser, file);
     const visibleText = () => page.evaluate(() => document.body.innerText);
@@ -113,7 +113,7 @@ test("a comment's text shows on hover", { skip: 'needs a comment fixture writer 
     await page.close();
 });
 
-test('a picture loads and lies over the cells of its anchor', { skip: 'needs a picture fixture writer (drawing group, MSODRAWING, OBJ) in tests/fixtures and pictures on the full page' }, async () => {
+test('a picture loads and lies over the cells of its anchor', { skip: 'needs pictures on the full page, and a pictures.xls fixture written with the drawing writers of tests/fixtures (both still to land)' }, async () => {
     // The fixture anchors a picture from B2 to D5 (whole cells).
     const [file] = h.convert('pictures.xls', 'full-pictures');
     const page = await h.openPage(browser, file);

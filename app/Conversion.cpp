@@ -72,6 +72,31 @@ EOutputLimitError::EOutputLimitError(uint64_t limit)
 {
 }
 
+namespace {
+
+// The page names of all sheets, worked out before any page is written, as
+// the writing would find them: a sheet with cells takes the first free name
+// from where the last one was found; an empty sheet is given a name but
+// writes nothing, so the next sheet tries the same name again.
+std::vector<std::string> PlannedOutputNames(const TSheets& sheets, const std::string& directory,
+                                            const std::string& base, std::vector<bool>& hasPage)
+{
+    std::vector<std::string> names;
+    uint64_t position = 0;
+    for (int i = 0; i < sheets.Count(); ++i) {
+        names.push_back(UniqueOutputName(directory, base, position));
+        TRangeRect range;
+        hasPage.push_back(sheets.Items(i)->GetUsedRange(range));
+        if (hasPage.back())
+            ++position;
+    }
+    return names;
+}
+
+std::string FileNamePartOf(const std::string& path) { return path.substr(DirectoryPartOf(path).size()); }
+
+} // namespace
+
 int ConvertWorkbook(const std::string& source, const std::string& directory, const std::string& base,
                     const TConversionOptions& options, const TSheetSaveEvent& onSheet)
 {
@@ -86,11 +111,24 @@ int ConvertWorkbook(const std::string& source, const std::string& directory, con
     // starts there; it stays free when that sheet had no cells.
     uint64_t position = 0;
     int saved = 0;
+    // The full page links to the pages of the other sheets, so it needs all names first.
+    TPageOptions page;
+    page.Kind = options.Page;
+    page.Utf8 = options.Utf8;
+    std::vector<std::string> planned;
+    if (options.Page != TPageKind::Classic) {
+        std::vector<bool> hasPage;
+        planned = PlannedOutputNames(sheets, directory, base, hasPage);
+        page.Links.WorkbookName = FileNamePartOf(source);
+        for (size_t i = 0; i < planned.size(); ++i)
+            page.Links.PageNames.push_back(hasPage[i] ? FileNamePartOf(planned[i]) : std::string());
+    }
     std::vector<std::string> created; // the directories made for the pages
     bool directoryReady = false;
     try {
         for (int i = 0; i < sheets.Count(); ++i) {
-            const std::string name = UniqueOutputName(directory, base, position);
+            const std::string name =
+                planned.empty() ? UniqueOutputName(directory, base, position) : planned[size_t(i)];
             if (onSheet)
                 onSheet(i + 1, name);
             if (!directoryReady) {
@@ -98,7 +136,8 @@ int ConvertWorkbook(const std::string& source, const std::string& directory, con
                 directoryReady = true;
             }
             pages.push_back(name);
-            const uint64_t bytes = SaveAsHTML(*sheets.Items(i), name, options.Utf8, limit - written);
+            page.ByteLimit = limit - written;
+            const uint64_t bytes = SaveAsHTML(*sheets.Items(i), name, page);
             written += bytes;
             ++saved;
             if (options.OnPageWritten && FileExists(name))
@@ -106,8 +145,8 @@ int ConvertWorkbook(const std::string& source, const std::string& directory, con
         }
     } catch (const EPageLimitError&) {
         std::error_code ignored;
-        for (const std::string& page : pages)
-            std::filesystem::remove(page, ignored);
+        for (const std::string& name : pages)
+            std::filesystem::remove(name, ignored);
         RemoveEmptyDirectories(created);
         throw EOutputLimitError(limit);
     } catch (...) {

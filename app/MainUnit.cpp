@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -86,6 +87,18 @@ std::unique_ptr<QSettings> OpenSettings(const QString& settingsFile)
 
 // The settings key of the folder last shown in the file pane.
 const char* const LastFolderKey = "LastFolder";
+// The settings key of the page kind, kept by the names the command line's --page takes.
+const char* const PageKindKey = "PageKind";
+
+struct TPageKindChoice {
+    TPageKind Kind;
+    const char* Name; // as --page names it
+    const char* Label;
+};
+const TPageKindChoice PageKindChoices[] = {
+    {TPageKind::Classic, "classic", "klassisch"},
+    {TPageKind::Full, "full", "vollständig (HTML5)"},
+};
 
 } // namespace
 
@@ -317,6 +330,17 @@ QWidget* TMainForm::CreateConversionPage()
     targetRow->addSpacing(12);
     targetRow->addWidget(GoBtn1);
 
+    auto* pageKindLabel = new QLabel(QStringLiteral("Seitenart:"), page);
+    PageKindBox = new QComboBox(page);
+    PageKindBox->setObjectName(QStringLiteral("PageKindBox"));
+    for (const TPageKindChoice& choice : PageKindChoices)
+        PageKindBox->addItem(QString::fromUtf8(choice.Label), QString::fromLatin1(choice.Name));
+    pageKindLabel->setBuddy(PageKindBox);
+    auto* pageKindRow = new QHBoxLayout;
+    pageKindRow->addWidget(pageKindLabel);
+    pageKindRow->addWidget(PageKindBox);
+    pageKindRow->addStretch(1);
+
     auto* helpLabel = new QLabel(QStringLiteral("Der Aufruf per Kommandozeile ist auch möglich:"), page);
     auto* helpCommand = new QLabel(QStringLiteral("quillon /pfad/test.xls /pfad/out/out.htm"), page);
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -333,6 +357,7 @@ QWidget* TMainForm::CreateConversionPage()
     layout->addWidget(header);
     layout->addWidget(panel);
     layout->addLayout(targetRow);
+    layout->addLayout(pageKindRow);
     layout->addWidget(helpLabel);
     layout->addWidget(helpCommand);
     layout->addWidget(statusLabel);
@@ -609,9 +634,15 @@ bool TMainForm::BatchRunning() const
     return FBatch != nullptr;
 }
 
+TPageKind TMainForm::SelectedPageKind() const
+{
+    return PageKindChoices[std::max(PageKindBox->currentIndex(), 0)].Kind;
+}
+
 void TMainForm::SetBatchControls(bool running)
 {
-    for (QWidget* control : std::initializer_list<QWidget*> {AddBtn, ImageList, DirectoryEdit1, DirectoryEdit1Button})
+    for (QWidget* control :
+         std::initializer_list<QWidget*> {AddBtn, ImageList, DirectoryEdit1, DirectoryEdit1Button, PageKindBox})
         control->setEnabled(!running);
     DelBtn->setEnabled(!running && FileList->Count() > 0);
     GoBtn1->setText(running ? QStringLiteral("Abbrechen") : QStringLiteral("Konvertieren"));
@@ -647,6 +678,7 @@ void TMainForm::GoBtn1Click()
         paths.emplace_back(CurrentPath());
     FBatch = new TBatchConversion(std::move(paths), WithTrailingSlash(targetDir),
                                   [this](const QString& path) { return AskPassword(this, path); }, this);
+    FBatch->Page = SelectedPageKind();
     connect(FBatch, &TBatchConversion::StatusLine, this, &TMainForm::AppendStatusLine);
     connect(FBatch, &TBatchConversion::Progress, this, &TMainForm::SetProStatus);
     connect(FBatch, &TBatchConversion::Finished, this, &TMainForm::BatchEnded);
@@ -682,6 +714,7 @@ void TMainForm::SaveSettings()
     auto settings = OpenSettings(FSettingsFile);
     settings->beginGroup(QString::fromLatin1(SettingsSection));
     settings->setValue(QStringLiteral("DirectoryEdit1_Text"), DirectoryEdit1->text());
+    settings->setValue(QString::fromLatin1(PageKindKey), PageKindBox->currentData());
     if (!SelectedFolder().isEmpty())
         settings->setValue(QString::fromLatin1(LastFolderKey), SelectedFolder());
     settings->setValue(QStringLiteral("Geometry"), saveGeometry());
@@ -696,6 +729,10 @@ void TMainForm::RestoreSettings()
     settings->beginGroup(QString::fromLatin1(SettingsSection));
     if (settings->contains(QStringLiteral("DirectoryEdit1_Text")))
         DirectoryEdit1->setText(settings->value(QStringLiteral("DirectoryEdit1_Text")).toString());
+    // A name this version does not know leaves the default.
+    const int pageKind = PageKindBox->findData(settings->value(QString::fromLatin1(PageKindKey)).toString());
+    if (pageKind >= 0)
+        PageKindBox->setCurrentIndex(pageKind);
     if (settings->contains(QStringLiteral("Geometry")))
         restoreGeometry(settings->value(QStringLiteral("Geometry")).toByteArray());
     if (settings->contains(QStringLiteral("State")))

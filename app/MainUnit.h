@@ -11,7 +11,9 @@
 
 #include "app/DynaArray.h"
 #include "app/PrefFolders.h"
+#include "html/PageKind.h"
 
+class QComboBox;
 class QFileDialog;
 class QFileSystemModel;
 class QLabel;
@@ -51,6 +53,8 @@ public:
 
     // True from "Konvertieren" until the batch has written its count line.
     bool BatchRunning() const;
+    // The kind of page chosen on the conversion page.
+    TPageKind SelectedPageKind() const;
 
     // The folder selected in the folder tree ("/"-separated, no trailing "/"
     // unless it is the root); empty when none is.
@@ -75,6 +79,7 @@ public:
     QLineEdit* DirectoryEdit1 = nullptr;
     QToolButton* DirectoryEdit1Button = nullptr;
     QPushButton* GoBtn1 = nullptr;
+    QComboBox* PageKindBox = nullptr; // "Seitenart:": the kind of page each sheet becomes
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton* WebBtn = nullptr;
     QPushButton* AboutBtn = nullptr;

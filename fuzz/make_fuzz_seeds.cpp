@@ -52,6 +52,8 @@ TWorkbookBuilder FullWorkbook()
     book.XF({5, 164, true, 2, true, 1, 1, {1, 2, 3, 4}, 1, 10, 11});
     book.XF({0, 165});
     book.XF({0, 14, false, 3, false, 0, 0, {}, 2, 12, 13});
+    book.XF({0, 0, true, 0, false, 2, 0, {2, 0, 0, 0}, 1, 10, 65, true}); // refined by an XFEXT
+    book.Record(BiffId::XFExt, XFExtBody(4, {{4, 2, 0, 0x203040}, {13, 1, -8000, 10}, {9, 2, 12000, 0x0000FF}, {5, 3, 0, 4}}));
     book.SharedStrings({u"alpha", u"\u0416\u0417 wide", u"", std::u16string(300, u'x')});
     book.Record(BiffId::ExternSheet, TBiffBody().U16(2).U16(0).U16(0).U16(0).U16(0).U16(1).U16(1));
     book.Record(BiffId::Name, NameBody(0x0020, u"\x06", Area3dToken(0, 0, 9, 0, 3)));
@@ -139,6 +141,19 @@ void WorkbookSeeds(TSeedDir& dir, const fs::path& sample)
     dir.Add(XlsFileBytes(full));
     dir.Add(XlsFileBytes(full, 4096));
     dir.Add(XlsFileBytes(EncryptWorkbookStream(full)));
+    // Every scheme with the default password, so the fuzzer gets past the
+    // password check: CryptoAPI at 40 and 128 bits, XOR in BIFF8 and BIFF5.
+    for (uint32_t keyBits : {40u, 128u}) {
+        TEncryptOptions cryptoApi;
+        cryptoApi.Scheme = TEncryptScheme::CryptoApi;
+        cryptoApi.KeyBits = keyBits;
+        dir.Add(XlsFileBytes(EncryptWorkbookStream(full, cryptoApi)));
+    }
+    TEncryptOptions xorOptions;
+    xorOptions.Scheme = TEncryptScheme::Xor;
+    dir.Add(XlsFileBytes(EncryptWorkbookStream(full, xorOptions)));
+    xorOptions.Biff5 = true;
+    dir.Add(XlsFileBytes(EncryptWorkbookStream(OlderSampleStream({.Version = 5}), xorOptions), 512, "Book"));
 
     TWorkbookBuilder small;
     small.Sheet(u"Sheet1").Number(0, 0, 12).Label(0, 1, u"a<b");
@@ -174,6 +189,7 @@ void WorkbookSeeds(TSeedDir& dir, const fs::path& sample)
     dir.Add(OlderSampleFile({.Version = 5, .CodePage = 932, .Text = "\x93\xfa\x96\x7b"}));
     dir.Add(OlderSampleFile({.Version = 3, .CodePage = 1251, .Text = "\xcf\xf0\xe8"}));
     dir.Add(OlderSampleFile({.Version = 4, .Workbook4 = true}));
+    dir.Add(OlderSampleFile({.Version = 5, .ZeroIdDimensions = true, .FormulaId = 0x0406}));
     const std::vector<uint8_t> bare = OlderSampleFile({.Version = 2});
     dir.Add(std::vector<uint8_t>(bare.begin(), bare.begin() + long(bare.size() / 2)));
 

@@ -13,3 +13,16 @@ uint64_t SaveAsHTML(TSheet& sheet, const std::string& fileName, bool utf8, uint6
     writer.SaveToFile(fileName, range);
     return writer.BytesWritten();
 }
+
+uint64_t SaveAsHTML(TSheet& sheet, const std::string& fileName, const TPageOptions& options)
+{
+    if (options.Kind == TPageKind::Classic)
+        return SaveAsHTML(sheet, fileName, options.Utf8, options.ByteLimit);
+    TRangeRect range;
+    if (!sheet.GetUsedRange(range))
+        return 0;
+    TFullPageWriter writer(sheet, options.Kind, options.Links);
+    writer.SetByteLimit(options.ByteLimit);
+    writer.SaveToFile(fileName, range);
+    return writer.BytesWritten();
+}

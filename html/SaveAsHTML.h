@@ -5,6 +5,9 @@
 #include <limits>
 #include <string>
 
+#include "html/FullPageWriter.h"
+#include "html/PageKind.h"
+
 class TSheet;
 
 // Writes the sheet's page into the file and returns its size; a sheet without
@@ -13,3 +16,14 @@ class TSheet;
 // EPageLimitError, its file partly written.
 uint64_t SaveAsHTML(TSheet& sheet, const std::string& fileName, bool utf8 = false,
                     uint64_t byteLimit = std::numeric_limits<uint64_t>::max());
+
+// How a page is written: its kind, and for the full page and the fragment
+// (always UTF-8) the names of the workbook's pages for the navigation.
+struct TPageOptions {
+    TPageKind Kind = TPageKind::Classic;
+    bool Utf8 = false; // of the classic page
+    uint64_t ByteLimit = std::numeric_limits<uint64_t>::max();
+    TPageLinks Links;
+};
+// The same for every kind of page.
+uint64_t SaveAsHTML(TSheet& sheet, const std::string& fileName, const TPageOptions& options);

@@ -51,7 +51,8 @@ void AppendAscii(TText& out, std::string_view ascii)
 }
 
 // Cell texts of 8 or 16 bits alike: ends trimmed of characters up to 32,
-// "<" and ">" as "_", "&" as "&amp;", and "&nbsp;" for an empty result.
+// "&", "<" and ">" as "&amp;", "&lt;" and "&gt;", and "&nbsp;" for an empty
+// result.
 template <class TText>
 void AppendEscapedCellText(TText& out, const TText& text)
 {
@@ -66,12 +67,12 @@ void AppendEscapedCellText(TText& out, const TText& text)
     }
     for (size_t i = first; i < last; ++i) {
         const auto c = text[i];
-        if (c == '<' || c == '>')
-            out.push_back('_');
-        else if (c == '&')
-            AppendAscii(out, "&amp;");
-        else
-            out.push_back(c);
+        switch (c) {
+        case '&': AppendAscii(out, "&amp;"); break;
+        case '<': AppendAscii(out, "&lt;"); break;
+        case '>': AppendAscii(out, "&gt;"); break;
+        default: out.push_back(c);
+        }
     }
 }
 

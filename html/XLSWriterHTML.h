@@ -57,7 +57,8 @@ public:
     uint64_t BytesWritten() const { return FBytesWritten; }
 
     // A cell text made safe for the page: ends trimmed of bytes up to 32,
-    // "<" and ">" as "_", "&" as "&amp;", and "&nbsp;" for an empty result.
+    // "&", "<" and ">" as "&amp;", "&lt;" and "&gt;", and "&nbsp;" for an
+    // empty result.
     static std::string HTMLCellText(const std::string& text);
     // The same appended to `out`.
     static void AppendHTMLCellText(std::string& out, const std::string& text);

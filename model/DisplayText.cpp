@@ -6,24 +6,41 @@
 #include "styles/XLSFormat.h"
 #include "styles/XLSFormatStr.h"
 
+namespace {
+
+// The number format of the cell's XF record; a position outside the list
+// shows as "General" (an empty text).
+const TNumberFormat& FormatOf(const TStoredCell& cell)
+{
+    static const TNumberFormat general{0, std::string()};
+    const TStyleTables* tables = cell.Owner ? cell.Owner->StyleTables() : nullptr;
+    if (!tables || !tables->XFTable || !tables->FormatStrings) return general;
+    const int pos = tables->XFTable->GetOrDefault(cell.XFIndex).FormatIndex;
+    return pos < tables->FormatStrings->Count() ? tables->FormatStrings->At(pos) : general;
+}
+
+bool Date1904Of(const TStoredCell& cell)
+{
+    const TSheet* sheet = cell.Owner ? cell.Owner->Sheet() : nullptr;
+    return sheet && sheet->Workbook() && sheet->Workbook()->Date1904;
+}
+
+} // namespace
+
 bool NumberDisplayText(const TStoredCell& cell, std::string& text)
 {
     const TVariant& value = cell.Value();
     if (!value.IsNumeric())
         return false;
-    const TStyleTables* tables = cell.Owner ? cell.Owner->StyleTables() : nullptr;
-    static const std::string general;
-    const std::string* format = &general;
-    if (tables && tables->XFTable) {
-        // A position outside the list shows as "General".
-        const int pos = tables->XFTable->GetOrDefault(cell.XFIndex).FormatIndex;
-        if (tables->FormatStrings && pos < tables->FormatStrings->Count())
-            format = &tables->FormatStrings->At(pos).Format;
-    }
-    const TSheet* sheet = cell.Owner ? cell.Owner->Sheet() : nullptr;
-    const bool date1904 = sheet && sheet->Workbook() && sheet->Workbook()->Date1904;
-    text = NumberText(*format, value, UserLocale(), date1904);
+    text = NumberText(FormatOf(cell).Format, value, UserLocale(), Date1904Of(cell));
     return true;
+}
+
+TFullDisplay FullDisplay(const TStoredCell& cell)
+{
+    const TStyleTables* tables = cell.Owner ? cell.Owner->StyleTables() : nullptr;
+    const TPalette& palette = tables && tables->Palette ? *tables->Palette : TPalette::Default();
+    return FullDisplayText(FormatOf(cell), cell.Value(), UserLocale(), Date1904Of(cell), palette);
 }
 
 std::u16string DisplayText(const TStoredCell& cell)

@@ -72,7 +72,11 @@ void TCustomXLSItem::EditXF(bool checkUnchanged, bool notify, Edit edit)
     edit(buffer);
     if (checkUnchanged && before == buffer)
         return;
+    const int32_t from = FXFIndex;
     ReplaceXFIndex(table.Commit());
+    // An edited record (a merged cell's, say) keeps the file's exact colours.
+    if (TXFExactColorTable* exact = StyleTables()->ExactColors)
+        exact->Inherit(from, FXFIndex);
     if (notify)
         NotifyChanged();
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "styles/XFExactColors.h"
 #include "styles/XLSFont.h"
 #include "styles/XLSFormatXF.h"
 
@@ -33,6 +34,7 @@ struct TStyleTables {
     TVirtualXFTable* XFTable = nullptr;
     TFormatStrings* FormatStrings = nullptr;
     TPalette* Palette = nullptr;
+    TXFExactColorTable* ExactColors = nullptr; // by XF index, beside XFTable
 };
 
 // An item that holds an index into the workbook's XF table and offers one

@@ -55,8 +55,14 @@ public:
     bool ShowGridLines = true;
     bool ShowHeadings = true;
     bool ShowZeros = true;
+    bool PanesFrozen = false; // WINDOW2: the panes are frozen, and FrozenRows/FrozenColumns count rows and columns
     uint16_t FrozenRows = 0;
     uint8_t FrozenColumns = 0;
+    // The sizes of rows and columns that have none of their own, in pixels,
+    // from DEFAULTROWHEIGHT and STANDARDWIDTH or DEFCOLWIDTH; 0 where the
+    // file gives none.
+    int DefaultRowPixels = 0;
+    int DefaultColumnPixels = 0;
     unsigned Zoom = 100;
     bool PageBreakPreview = false;
 

@@ -63,7 +63,7 @@ TWorkbook::TWorkbook(int sheetCount)
       FFontTable(std::make_unique<TVirtualFontTable>()),
       FXFTable(std::make_unique<TVirtualXFTable>())
 {
-    FStyleTables = {FFontTable.get(), FXFTable.get(), FFormatStrings.get(), &FPalette};
+    FStyleTables = {FFontTable.get(), FXFTable.get(), FFormatStrings.get(), &FPalette, &FExactColors};
     for (int i = 1; i <= sheetCount; ++i) {
         const std::string name = "Sheet" + std::to_string(i);
         FSheets->Add(std::u16string(name.begin(), name.end()));

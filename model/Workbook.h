@@ -9,6 +9,7 @@
 
 #include "model/Items.h"
 #include "model/Sheet.h"
+#include "styles/XFExactColors.h"
 #include "styles/XLSFont.h"
 #include "styles/XLSFormatStr.h"
 #include "styles/XLSFormatXF.h"
@@ -68,6 +69,10 @@ public:
     // PALETTE record replaced them.
     TPalette& Palette() { return FPalette; }
     const TPalette& Palette() const { return FPalette; }
+    // The exact colours that newer writers give some XF records, by XF
+    // index; they go with the XF table (Clear keeps them).
+    TXFExactColorTable& ExactColors() { return FExactColors; }
+    const TXFExactColorTable& ExactColors() const { return FExactColors; }
 
     // Frees every sheet, puts fresh format strings (built-ins only) and a
     // fresh font table in place, resets Date1904 and the palette. The XF table stays.
@@ -82,5 +87,6 @@ private:
     std::unique_ptr<TVirtualFontTable> FFontTable;
     std::unique_ptr<TVirtualXFTable> FXFTable;
     TPalette FPalette;
+    TXFExactColorTable FExactColors;
     TStyleTables FStyleTables;
 };

@@ -187,6 +187,28 @@ TCodePage::~TCodePage()
     if (FConverter) iconv_close(iconv_t(FConverter));
 }
 
+namespace {
+
+// Appends the UTF-16LE bytes iconv wrote to `buffer` up to `end`.
+void AppendConverted(std::u16string& out, const char* buffer, const char* end)
+{
+    const std::string_view converted(buffer, size_t(end - buffer));
+    for (size_t i = 0; i + 1 < converted.size(); i += 2) out.push_back(char16_t(ReadU16(converted, i)));
+}
+
+// Writes out what the converter holds back: a base letter that a combining
+// mark might still have followed (Windows-1258), or a pending shift state.
+void Flush(iconv_t converter, std::u16string& out)
+{
+    char buffer[64];
+    char* outAt = buffer;
+    size_t outLeft = sizeof buffer;
+    iconv(converter, nullptr, nullptr, &outAt, &outLeft);
+    AppendConverted(out, buffer, outAt);
+}
+
+} // namespace
+
 std::u16string TCodePage::ToWide(const std::string& bytes) const
 {
     if (!FConverter) return AnsiToWide(bytes);
@@ -201,14 +223,15 @@ std::u16string TCodePage::ToWide(const std::string& bytes) const
         char* outAt = buffer;
         size_t outLeft = sizeof buffer;
         const size_t result = iconv(converter, &in, &inLeft, &outAt, &outLeft);
-        const std::string_view converted(buffer, size_t(outAt - buffer));
-        for (size_t i = 0; i + 1 < converted.size(); i += 2) out.push_back(char16_t(ReadU16(converted, i)));
+        AppendConverted(out, buffer, outAt);
         if (result != size_t(-1) || errno == E2BIG) continue;
-        // An undefined or cut-off sequence: one replacement, one byte further.
+        // An undefined or cut-off sequence: what came before it, then one
+        // replacement, one byte further.
+        Flush(converter, out);
         out.push_back(u'\uFFFD');
         ++in;
         --inLeft;
-        iconv(converter, nullptr, nullptr, nullptr, nullptr);
     }
+    Flush(converter, out);
     return out;
 }

@@ -17,9 +17,7 @@ void TXLSReader::HandleBoundSheet5()
     uint8_t kind = 0, count = 0;
     data.ReadByte(kind);
     data.ReadByte(count);
-    FWorkbook.Sheets().Add(WideOf(ReadBytes8(count)));
-    FSheetKinds.push_back(kind);
-    FCursor->Consumed = true;
+    AddBoundSheet(WideOf(ReadBytes8(count)), kind);
 }
 
 // FONT: the BIFF8 fields up to offset 14, then count (1) and the name.

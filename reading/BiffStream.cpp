@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/LittleEndian.h"
 #include "reading/CFile.h"
@@ -34,7 +35,12 @@ bool TBIFFStream::FetchBlock()
 
 void TBIFFStream::DecryptCurrentBlock()
 {
-    DecryptBlock(FRawBlock.data(), uint32_t(FBlockIndex), FKey, FPlainBlock.data(), FCipherState);
+    FCipher->DecryptBlock(FRawBlock.data(), uint32_t(FBlockIndex), FPlainBlock.data());
+}
+
+uint64_t TBIFFStream::ReadOffset() const
+{
+    return FBlockIndex < 0 ? 0 : uint64_t(FBlockIndex) * BlockSize + uint64_t(FBlockPos);
 }
 
 bool TBIFFStream::Take(uint8_t* out, uint32_t count, bool plain)
@@ -58,12 +64,14 @@ bool TBIFFStream::NextRecord()
 {
     if (!FHaveBlock || FBlockPos == BlockSize) FHaveBlock = FetchBlock();
     if (!FHaveBlock) return false;
+    // The zero tail of a short last block holds no records.
+    if (ReadOffset() >= StreamSize()) return false;
 
     // Most records lie inside the current block: taken from it in place.
     if (FBlockPos + 4 <= BlockSize) {
         const TByteSpan head(FRawBlock.data() + FBlockPos, 4);
         const uint16_t id = ReadU16(head, 0), length = ReadU16(head, 2);
-        const bool ends = (id == 0 && !ZeroIdIsRecord) || (id == 0 && length == 0);
+        const bool ends = EmptyZeroIdEnds && id == 0 && length == 0;
         if (!ends && FBlockPos + 4 + length <= BlockSize) {
             Record.Id = id;
             Record.Length = length;
@@ -76,10 +84,9 @@ bool TBIFFStream::NextRecord()
     uint8_t field[2];
     if (!Take(field, 2, false)) return false;
     Record.Id = ReadU16(field);
-    if (Record.Id == 0 && !ZeroIdIsRecord) return false;
     if (!Take(field, 2, false)) return false;
     Record.Length = ReadU16(field);
-    if (Record.Id == 0 && Record.Length == 0) return false;
+    if (EmptyZeroIdEnds && Record.Id == 0 && Record.Length == 0) return false;
 
     Record.Data.SetSize(Record.Length);
     Record.Data.SetPosition(0);
@@ -87,9 +94,9 @@ bool TBIFFStream::NextRecord()
     return Take(Record.Data.Data(), Record.Length, FDecrypting);
 }
 
-void TBIFFStream::StartDecryption(const TXLSKey& key)
+void TBIFFStream::StartDecryption(std::unique_ptr<TStreamCipher> cipher)
 {
-    FKey = key;
+    FCipher = std::move(cipher);
     FDecrypting = true;
     if (FBlockIndex >= 0) DecryptCurrentBlock();
 }

@@ -21,24 +21,35 @@ double RKToDouble(uint32_t rk)
     return (rk & 0x01) ? value / 100 : value;
 }
 
-double SerialToDate(double serial, bool date1904)
+namespace {
+
+// A number a date format turns into a date; a negative one is no date and
+// stays the number it is (its display text shows "#" marks).
+bool IsDateSerial(const TVariant& value)
 {
-    if (date1904) return serial + 1462;
-    // The 1900 system counts the day 1900-02-29, which never was.
-    const double date = serial + 1;
-    return date > 61 ? serial : date;
+    return (value.IsInteger() || value.IsFloat()) && value.AsDouble() >= 0;
+}
+
+} // namespace
+
+int32_t CellXFIndex(const TVirtualXFTable& xfs, int32_t xfIndex)
+{
+    if (xfIndex >= 0 && xfIndex < xfs.Count()) return xfIndex;
+    constexpr int32_t DefaultCellXF = 15; // after the 15 style XFs
+    return DefaultCellXF < xfs.Count() ? DefaultCellXF : xfs.DefaultIndex();
 }
 
 void ApplyCellFormat(TCell& cell, int32_t xfIndex)
 {
     const TStyleTables& tables = *cell.StyleTables();
+    xfIndex = CellXFIndex(*tables.XFTable, xfIndex);
     if (xfIndex < 0 || xfIndex >= tables.XFTable->Count()) return;
     cell.SetXFIndex(xfIndex);
     const int position = cell.FormatIndex();
     if (position >= tables.FormatStrings->Count()) return;
     if (FormatClassOf(tables.FormatStrings->Get(position)) != "date") return;
     const TVariant& value = cell.Value();
-    if (!value.IsInteger() && !value.IsFloat()) return;
+    if (!IsDateSerial(value)) return;
     const bool date1904 = cell.Owner()->Sheet()->Workbook()->Date1904;
     cell.SetValue(TVariant::Date(SerialToDate(value.AsDouble(), date1904)));
 }
@@ -82,9 +93,10 @@ bool TXLSReader::IsDateXF(int32_t index)
 void TXLSReader::SetCellValue(int row, int col, int32_t xfIndex, const TVariant& value, int64_t shared)
 {
     TCells& cells = CurrentSheet().Cells();
+    xfIndex = CellXFIndex(FWorkbook.XFTable(), xfIndex);
     // Most cells go straight into the store; the rest take the long way
     // through a cell object, which gives the same result.
-    if (IsDateXF(xfIndex) && (value.IsInteger() || value.IsFloat())) {
+    if (IsDateXF(xfIndex) && IsDateSerial(value)) {
         // ApplyCellFormat's date rule: the number becomes a date after SetXFIndex.
         const TVariant date = TVariant::Date(SerialToDate(value.AsDouble(), FWorkbook.Date1904));
         if (cells.StoreNew(row, col, xfIndex, value, shared, &date)) return;

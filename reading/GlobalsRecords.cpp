@@ -1,7 +1,10 @@
 // Handlers of the substream bounds and of the workbook-globals records.
 #include "reading/XLSReader.h"
 
+#include <string>
+
 #include "model/Workbook.h"
+#include "platform/CodePage.h"
 #include "reading/RecordCursor.h"
 
 // Substreams: the first top-level substream is the workbook globals; the
@@ -38,7 +41,19 @@ void TXLSReader::HandleBoundSheet()
     data.ReadByte(kind);
     data.ReadByte(count);
     data.ReadByte(option);
-    FWorkbook.Sheets().Add(ReadWideText(count, option & 1));
+    AddBoundSheet(ReadWideText(count, option & 1), kind);
+}
+
+void TXLSReader::AddBoundSheet(std::u16string name, uint8_t kind)
+{
+    TSheets& sheets = FWorkbook.Sheets();
+    if (name.empty()) {
+        // At most one try more than there are sheets.
+        int number = sheets.Count() + 1;
+        do name = u"Sheet" + Utf8ToWide(std::to_string(number++));
+        while (sheets.FindByName(name));
+    }
+    sheets.Add(name);
     FSheetKinds.push_back(kind);
     FCursor->Consumed = true;
 }
@@ -55,8 +70,13 @@ void TXLSReader::HandleFont()
 void TXLSReader::HandleXF()
 {
     BeginXFTable();
-    FWorkbook.XFTable().ReadXFRecord(FCursor->Data().Data(), FCursor->Data().Size());
+    const TEasyStream& data = FCursor->Data();
+    FWorkbook.XFTable().ReadXFRecord(data.Data(), data.Size());
     AppendXF();
+    // fHasXFExt, bit 25 of the colour field at offset 14.
+    const size_t index = size_t(FWorkbook.XFTable().Count() - 1);
+    FXFHasExt.resize(index + 1);
+    FXFHasExt[index] = data.Size() > 17 && (data.Data()[17] & 0x02);
 }
 
 // The workbook's own colours for colour indexes 8 upwards: a count, then

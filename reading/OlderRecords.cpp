@@ -27,6 +27,7 @@ const TXLSReader::TOlderDispatchEntry TXLSReader::OlderDispatchTable[] = {
     {0x0018, 2, 5, &TXLSReader::HandleDefault},
     {0x001E, 2, 3, &TXLSReader::HandleFormat2},
     {0x0024, 2, 2, &TXLSReader::HandleColWidth2},
+    {0x0025, 2, 2, &TXLSReader::HandleDefaultRowHeight2},
     {0x0031, 2, 2, &TXLSReader::HandleFont2},
     {0x0031, 5, 5, &TXLSReader::HandleFont5},
     {0x0042, 2, 5, &TXLSReader::HandleCodePage},
@@ -195,6 +196,8 @@ void TXLSReader::BeginXFTable()
 {
     if (!FXFsCleared) {
         FWorkbook.XFTable().Clear();
+        FWorkbook.ExactColors().Clear();
+        FXFHasExt.clear();
         FXFsCleared = true;
     }
 }

@@ -60,6 +60,48 @@ void TXLSReader::HandleColInfo()
     FCursor->Consumed = true;
 }
 
+// DEFCOLWIDTH: whole characters without the cell margins. STANDARDWIDTH,
+// which Excel writes with a finer value, wins over it wherever both come.
+void TXLSReader::HandleDefColWidth()
+{
+    TSheet& sheet = CurrentSheet();
+    const uint16_t chars = std::min<uint16_t>(ReadOptionWord(), 255);
+    if (FStandardWidthSheet != FCurrentSheet) sheet.DefaultColumnPixels = DefaultColumnPixelsOf(chars);
+}
+
+void TXLSReader::HandleStandardWidth()
+{
+    TSheet& sheet = CurrentSheet();
+    sheet.DefaultColumnPixels = DefaultColumnPixelsOf(FileWidthToChars(ReadOptionWord()));
+    FStandardWidthSheet = FCurrentSheet;
+}
+
+int TXLSReader::DefaultColumnPixelsOf(double chars)
+{
+    // Excel pads the default width to the next multiple of 8 pixels.
+    const int pixels = int(CharsToPixels(chars) + 0.5);
+    return (pixels + 7) / 8 * 8;
+}
+
+// DEFAULTROWHEIGHT: an option word, then the height in twips.
+void TXLSReader::HandleDefaultRowHeight()
+{
+    const auto [options, twips] = ReadTwoWords();
+    (void)options;
+    CurrentSheet().DefaultRowPixels = DefaultRowPixelsOf(twips);
+}
+
+// The BIFF2 form: the height alone; bit 15 marks it as not the font's own.
+void TXLSReader::HandleDefaultRowHeight2()
+{
+    CurrentSheet().DefaultRowPixels = DefaultRowPixelsOf(ReadOptionWord() & 0x7FFF);
+}
+
+int TXLSReader::DefaultRowPixelsOf(uint16_t twips)
+{
+    return twips == 0 ? 0 : std::max(1, int(PointsToPixels(twips / 20.0) + 0.5));
+}
+
 void TXLSReader::HandleMergeCells()
 {
     TEasyStream& data = FCursor->Data();
@@ -227,6 +269,7 @@ void TXLSReader::HandleWindow2()
     TSheet& sheet = CurrentSheet();
     const uint16_t options = ReadOptionWord();
     sheet.ShowGridLines = options & 0x0002;
+    sheet.PanesFrozen = options & 0x0008;
     sheet.ShowHeadings = options & 0x0004;
     sheet.ShowZeros = options & 0x0010;
     sheet.PageBreakPreview = options & 0x0800;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/LittleEndian.h"
+#include "reading/HashBlocks.h"
 
 const std::u16string DefaultPassword = u"VelvetSweatshop";
 
@@ -60,19 +61,7 @@ void StoreLE32(uint8_t* out, uint32_t v)
 TMD5Digest MD5Digest(const void* data, size_t size)
 {
     uint32_t state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    size_t whole = size / 64 * 64;
-    for (size_t i = 0; i < whole; i += 64) MD5Transform(state, bytes + i);
-
-    // Padding: 0x80, zeros, then the bit length as 64-bit little-endian.
-    uint8_t tail[128] = {};
-    size_t rest = size - whole;
-    if (rest) std::memcpy(tail, bytes + whole, rest);
-    tail[rest] = 0x80;
-    size_t tailSize = rest < 56 ? 64 : 128;
-    uint64_t bits = uint64_t(size) * 8;
-    for (int i = 0; i < 8; ++i) tail[tailSize - 8 + i] = uint8_t(bits >> (8 * i));
-    for (size_t i = 0; i < tailSize; i += 64) MD5Transform(state, tail + i);
+    HashBlocks(data, size, false, [&state](const uint8_t* block) { MD5Transform(state, block); });
 
     TMD5Digest digest;
     for (int i = 0; i < 4; ++i) StoreLE32(digest.data() + 4 * i, state[i]);

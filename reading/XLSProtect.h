@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 using TMD5Digest = std::array<uint8_t, 16>;
@@ -15,6 +16,19 @@ using TXLSKey = std::array<uint8_t, 16>;
 // The password [MS-OFFCRYPTO] prescribes for workbooks that are encrypted
 // without an opening password (protected against changes only).
 extern const std::u16string DefaultPassword;
+
+// The refusal of an encrypted workbook that neither the caller's password nor
+// the default password opens, whatever its scheme, with the message "Error:
+// file is protected, and password is invalid!". PasswordGiven tells a wrong
+// password (the caller gave a non-empty one) from a missing one.
+class EPasswordRefused : public std::runtime_error {
+public:
+    explicit EPasswordRefused(bool passwordGiven)
+        : std::runtime_error("Error: file is protected, and password is invalid!"), PasswordGiven(passwordGiven)
+    {
+    }
+    bool PasswordGiven;
+};
 
 // The size of a re-keying block of the encrypted "Workbook" stream.
 constexpr int XLSCryptBlockSize = 1024;

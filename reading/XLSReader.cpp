@@ -35,12 +35,14 @@ const TXLSReader::TDispatchEntry TXLSReader::DispatchTable[] = {
     {0x002F, &TXLSReader::HandleFilePass},
     {0x0031, &TXLSReader::HandleFont},
     {0x0041, &TXLSReader::HandlePane},
+    {0x0055, &TXLSReader::HandleDefColWidth},
     {0x007D, &TXLSReader::HandleColInfo},
     {0x0081, &TXLSReader::HandleWsBool},
     {0x0083, &TXLSReader::HandleHCenter},
     {0x0084, &TXLSReader::HandleVCenter},
     {0x0085, &TXLSReader::HandleBoundSheet},
     {0x0092, &TXLSReader::HandlePalette},
+    {0x0099, &TXLSReader::HandleStandardWidth},
     {0x00A0, &TXLSReader::HandleScl},
     {0x00A1, &TXLSReader::HandleSetup},
     {0x00BD, &TXLSReader::HandleMulRk},
@@ -55,16 +57,20 @@ const TXLSReader::TDispatchEntry TXLSReader::DispatchTable[] = {
     {0x0205, &TXLSReader::HandleBoolErr},
     {0x0207, &TXLSReader::HandleString},
     {0x0208, &TXLSReader::HandleRow},
+    {0x0225, &TXLSReader::HandleDefaultRowHeight},
     {0x023E, &TXLSReader::HandleWindow2},
     {0x027E, &TXLSReader::HandleRk},
     {0x041E, &TXLSReader::HandleFormat},
     {0x04BC, &TXLSReader::HandleSharedFormula},
     {0x0809, &TXLSReader::HandleBof},
+    {0x087D, &TXLSReader::HandleXFExt},
 };
 
 namespace {
 
 // BOF of BIFF2, BIFF3, BIFF4 and BIFF5-8.
+constexpr uint32_t FormulaId = 0x0006, FormulaId3 = 0x0206, FormulaId4 = 0x0406;
+
 bool IsBofId(uint32_t id)
 {
     return id == 0x0009 || id == 0x0209 || id == 0x0409 || id == 0x0809;
@@ -106,7 +112,7 @@ void TXLSReader::Read(const std::u16string& fileName, const std::u16string& pass
 
     {
         TBIFFStream stream(source);
-        stream.ZeroIdIsRecord = bareStream != nullptr;
+        stream.EmptyZeroIdEnds = bareStream != nullptr;
         stream.Rewind();
         TRecordCursor cursor(stream);
         cursor.OnProgress = OnProgress;
@@ -142,6 +148,9 @@ void TXLSReader::Dispatch(uint32_t id)
         HandleDefault();
         return;
     }
+    // Some writers of BIFF5-8 store FORMULA under its BIFF3 and BIFF4 ids,
+    // in the layout of their own version.
+    if (FVersion >= 5 && (id == FormulaId3 || id == FormulaId4)) id = FormulaId;
     if (FVersion < 8 && DispatchOlder(id)) return;
     // The table position of each id's handler, worked out once: a cell record
     // is the most frequent and would otherwise walk most of the table.

@@ -11,15 +11,18 @@
 #include <utility>
 #include <vector>
 
+#include "styles/DateSerial.h"
 #include "styles/Variant.h"
 
 class TBIFFStream;
+class TEasyStream;
 class TCodePage;
 struct TContinuedString;
 class TCell;
 class TPtgParser;
 class TRecordCursor;
 class TSheet;
+class TVirtualXFTable;
 class TWorkbook;
 
 // The five reading switches of TXLSFile.
@@ -34,19 +37,19 @@ struct TReadOptions {
 // The double an RK value packs ([MS-XLS] 2.5.217).
 double RKToDouble(uint32_t rk);
 
-// The date value (days since 1899-12-30) of a serial number of the file.
-// 1900 system: serials below 60 count from 1900-01-01, 60 (the day 1900-02-29
-// that never was) and 61 are both 1900-03-01, later serials are the date
-// value as they stand. 1904 system: serial + 1462.
-double SerialToDate(double serial, bool date1904);
-
 // The BIFF version of a file whose first BOF has this id and version word:
 // 2, 3 or 4 by the id (0x0009, 0x0209, 0x0409); for 0x0809, 5 when the word
 // is 0x0500 (BIFF5 and BIFF7), else 8.
 int BiffVersionOfBof(uint16_t id, uint16_t versionWord);
 
-// The last step of every cell record: the XF index (when it is inside the XF
-// table) and, for a numeric value under a date format, the value as a date.
+// The XF a cell record's index stands for: the index itself inside the
+// table; past it the default cell format (XF 15, or the table's default
+// record in a table without it), whatever the row or column carries.
+int32_t CellXFIndex(const TVirtualXFTable& xfs, int32_t xfIndex);
+
+// The last step of every cell record: the XF index (past the table, that of
+// CellXFIndex) and, for a numeric value under a date format, the value as a
+// date.
 void ApplyCellFormat(TCell& cell, int32_t xfIndex);
 
 class TXLSReader {
@@ -109,8 +112,12 @@ private:
     // Depth +1 at BOF, -1 at EOF; back at depth 0 the next sheet's turn begins.
     void PassSubstreamBound(int step);
     void HandleBoundSheet();
+    // A sheet of a BOUNDSHEET record. An empty name becomes the one a
+    // spreadsheet gives a new sheet: "Sheet" and its position, made unique.
+    void AddBoundSheet(std::u16string name, uint8_t kind);
     void HandleFont();
     void HandleXF();
+    void HandleXFExt();
     void HandlePalette();
     void HandleFormat();
     void HandleSst();
@@ -202,6 +209,12 @@ private:
     // Rows, columns, merged areas, page setup and view (SheetRecords.cpp).
     void HandleRow();
     void HandleColInfo();
+    void HandleDefColWidth();
+    void HandleStandardWidth();
+    void HandleDefaultRowHeight();
+    void HandleDefaultRowHeight2();
+    static int DefaultColumnPixelsOf(double chars);
+    static int DefaultRowPixelsOf(uint16_t twips);
     void HandleMergeCells();
     // HEADER and FOOTER: the text's left, centre and right sections.
     void ReadHeaderText(std::string& left, std::string& center, std::string& right);
@@ -225,6 +238,15 @@ private:
 
     // Decryption (FilePass.cpp).
     void HandleFilePass();
+    void StartRC4Decryption(TEasyStream& data);
+    void StartCryptoApiDecryption(TEasyStream& data);
+    void StartXorDecryption(TEasyStream& data);
+    // Starts decryption with the cipher that `tryPassword` (password ->
+    // cipher, or null when it does not open the workbook) gives for the
+    // caller's password or else the default password; a caller's password
+    // longer than `maxLength` is refused first.
+    template <typename TryPassword>
+    void OpenWithPassword(size_t maxLength, TryPassword tryPassword);
 
     TWorkbook& FWorkbook;
     TReadOptions FOptions;
@@ -246,11 +268,13 @@ private:
     int32_t FDepth = 0;
     bool FGlobalsDone = false;
     int32_t FCurrentSheet = 0;
+    int32_t FStandardWidthSheet = -1; // the sheet whose STANDARDWIDTH was read
     // The sheet kind byte of each BOUNDSHEET ([MS-XLS] 2.4.28), by sheet position.
     enum : uint8_t { SheetKindChart = 2 };
     std::vector<uint8_t> FSheetKinds;
     bool FFontsCleared = false;
     bool FXFsCleared = false;
+    std::vector<bool> FXFHasExt; // by XF index: the XF says an XFEXT refines it
     int32_t FPendingRow = -1, FPendingCol = -1, FPendingXF = -1;
 
     std::vector<std::string> FSharedStrings; // marker byte (0 narrow, 1 UTF-16LE), then the characters

@@ -9,16 +9,6 @@ namespace {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool IsElapsedCode(const std::string& code)
-{
-    if (code.empty()) return false;
-    const char unit = Lower(code[0]);
-    if (unit != 'h' && unit != 'm' && unit != 's') return false;
-    for (char c : code)
-        if (Lower(c) != unit) return false;
-    return true;
-}
-
 // The system formats of a locale code: the low 16 bits of the LCID.
 enum class TSystemFormat { None, LongDate, Time };
 
@@ -48,6 +38,27 @@ std::string QuotedSymbol(std::string symbol)
 }
 
 } // namespace
+
+bool IsElapsedCode(const std::string& code)
+{
+    if (code.empty()) return false;
+    const char unit = Lower(code[0]);
+    if (unit != 'h' && unit != 'm' && unit != 's') return false;
+    for (char c : code)
+        if (Lower(c) != unit) return false;
+    return true;
+}
+
+bool HasElapsedCode(const std::string& format)
+{
+    const std::string codes = OutsideQuotes(format);
+    for (size_t open = codes.find('['); open != std::string::npos; open = codes.find('[', open + 1)) {
+        const size_t close = codes.find(']', open + 1);
+        if (close == std::string::npos) return false;
+        if (IsElapsedCode(codes.substr(open + 1, close - open - 1))) return true;
+    }
+    return false;
+}
 
 std::string ResolveBracketCodes(const std::string& format)
 {

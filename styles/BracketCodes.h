@@ -14,3 +14,8 @@
 // - every other code (colours, conditions, ...) is removed.
 // An unclosed "[" and an escaped "\[" stay as text.
 std::string ResolveBracketCodes(const std::string& format);
+
+// "h", "mm", "sss": the inside of an elapsed-time code.
+bool IsElapsedCode(const std::string& code);
+// The format holds an elapsed-time code "[h]", "[mm]", "[ss]" outside quotes.
+bool HasElapsedCode(const std::string& format);

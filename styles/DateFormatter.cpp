@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "styles/DateSerial.h"
 #include "styles/FormatCache.h"
 #include "styles/FormatParts.h"
 #include "styles/XLSFormat.h"
@@ -238,7 +239,7 @@ TMoment MomentOf(double d, int precision, bool date1904, bool elapsed)
     m.Midnight = units % perDay == 0;
 
     // The serial the file stored, which the elapsed-time tokens count.
-    const double serial = date1904 ? d - 1462 : d < 61 ? d - 1 : d;
+    const double serial = DateToSerial(d, date1904);
     m.ElapsedUnits = std::llround(std::fabs(serial) * static_cast<double>(perDay));
     m.ElapsedNegative = serial < 0 && m.ElapsedUnits != 0;
     if (elapsed) SetTimeOfDay(m, m.ElapsedUnits % perDay);

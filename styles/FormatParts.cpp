@@ -31,3 +31,30 @@ std::string OutsideQuotes(const std::string& text)
     }
     return out;
 }
+
+void AppendQuoted(std::string& out, char c)
+{
+    const char quote = c == '"' ? '\'' : '"';
+    out += quote;
+    out += c;
+    out += quote;
+}
+
+std::string QuotedEscapes(const std::string& format)
+{
+    std::string out;
+    for (size_t i = 0; i < format.size();) {
+        if (IsQuote(format[i])) {
+            const size_t start = i;
+            std::string skipped;
+            i = CopyQuoted(format, i, skipped);
+            out.append(format, start, i - start);
+        } else if (format[i] == '\\' && i + 1 < format.size()) {
+            AppendQuoted(out, format[i + 1]);
+            i += 2;
+        } else {
+            out += format[i++];
+        }
+    }
+    return out;
+}

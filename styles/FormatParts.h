@@ -24,8 +24,10 @@ void RoundDecimal(TDecimal& d, int decimals);
 std::string IntegerDigits(const TDecimal& d);
 std::string FractionDigits(const TDecimal& d, int count);
 
-// The general form: at most 15 significant digits, plain or scientific.
-std::string GeneralNumberText(double x, const TLocale& locale);
+// The general form: at most `significant` (1..15) significant digits,
+// plain while the integer part has no more digits than that, otherwise
+// scientific. Fewer than 15 make a number fit a narrow column.
+std::string GeneralNumberText(double x, const TLocale& locale, int significant = 15);
 // "NAN", "INF", "-INF"; empty for a finite x.
 std::string NonFiniteText(double x);
 
@@ -33,6 +35,11 @@ bool IsQuote(char c);
 // f[i] is a quote: appends the quoted text without its quotes and returns
 // the position after the closing quote (the end for an unclosed one).
 size_t CopyQuoted(const std::string& f, size_t i, std::string& out);
+// Appends the character c as quoted text (an escaped "\c" of a format).
+void AppendQuoted(std::string& out, char c);
+// The format with each escaped character outside quotes made quoted text,
+// so that "\T" in a date format stays the letter T.
+std::string QuotedEscapes(const std::string& format);
 // The text with the quotes of its quoted parts removed.
 std::string UnquotedText(const std::string& text);
 // The text without its quoted parts.

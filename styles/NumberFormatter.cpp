@@ -1,5 +1,6 @@
 // The number formatter: the general form and one-section formats of "0", "#",
 // ".", ",", "E+"/"E-" and quoted text, with the locale's separators.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -418,13 +419,15 @@ std::string NonFiniteText(double x)
     return "";
 }
 
-std::string GeneralNumberText(double x, const TLocale& locale)
+std::string GeneralNumberText(double x, const TLocale& locale, int significant)
 {
     if (!std::isfinite(x)) return NonFiniteText(x);
+    significant = std::clamp(significant, 1, 15);
     TDecimal d = DisplayedDecimal(x);
+    if (d.Digits.size() > size_t(significant)) RoundDecimal(d, significant - (d.Exponent + 1));
     if (d.Digits.empty()) return "0";
     std::string out = x < 0 ? "-" : "";
-    if (d.Exponent >= -4 && d.Exponent + 1 <= 15) {
+    if (d.Exponent >= -4 && d.Exponent + 1 <= significant) {
         std::string ints = IntegerDigits(d);
         out += ints.empty() ? "0" : ints;
         int decimals = static_cast<int>(d.Digits.size()) - (d.Exponent + 1);

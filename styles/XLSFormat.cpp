@@ -8,6 +8,7 @@
 
 #include "platform/CodePage.h"
 #include "styles/BracketCodes.h"
+#include "styles/DateSerial.h"
 #include "styles/FormatCache.h"
 #include "styles/FormatParts.h"
 #include "styles/XLSFormatStr.h"
@@ -68,6 +69,8 @@ struct TDisplayFormat {
     std::string Format;
     bool Percent = false;
     bool HasPoint = false;
+    bool Date = false;    // a date or time format
+    bool Elapsed = false; // with "[h]", "[m]" or "[s]"
 };
 
 // "@" (the cell's text) without a digit placeholder: a number under it shows
@@ -78,6 +81,17 @@ bool IsTextFormat(const std::string& f)
     return unquoted.find('@') != std::string::npos && unquoted.find_first_of("0#?") == std::string::npos;
 }
 
+} // namespace
+
+std::string NegativeDateText(const std::string& format, bool elapsed, double serial, const TLocale& locale,
+                             bool date1904)
+{
+    if (!elapsed) return kNegativeDateText;
+    return FormatDateText(format, SerialToDate(serial, date1904), locale, date1904);
+}
+
+namespace {
+
 void MakeDisplayFormat(const std::string& formatText, TDisplayFormat& display)
 {
     display.Format = CleanFormat(formatText);
@@ -85,6 +99,8 @@ void MakeDisplayFormat(const std::string& formatText, TDisplayFormat& display)
     display.Percent = !display.Format.empty() && display.Format.back() == '%';
     if (display.Percent) display.Format.pop_back();
     display.HasPoint = display.Format.find('.') != std::string::npos;
+    display.Date = ClassifyText(formatText) == "date";
+    display.Elapsed = HasElapsedCode(display.Format);
 }
 
 void ApplyPercent(TNumber& n)
@@ -105,6 +121,7 @@ std::string FormattedNumberText(const std::string& formatText, const TVariant& v
     TDisplayFormat scratch;
     const TDisplayFormat& f = TFormatCache<TDisplayFormat>::Get(formatText, scratch, MakeDisplayFormat);
     TNumber n = NumberOf(value);
+    if (f.Date && !value.IsDate() && n.Value < 0) return NegativeDateText(f.Format, f.Elapsed, n.Value, locale, date1904);
     if (f.Percent) ApplyPercent(n);
     std::string text;
     if (n.Integer) text = f.HasPoint ? FormatNumberText(f.Format, n.Value, locale) : std::to_string(n.IntValue);
@@ -141,15 +158,24 @@ struct TFormatClass {
     std::string Class;
 };
 
+// Removes every "general" (any letter case); true when there was one.
+bool RemoveGeneral(std::string& codes)
+{
+    const size_t before = codes.size();
+    RemoveAllNoCase(codes, "general");
+    return codes.size() != before;
+}
+
 void MakeFormatClass(const std::string& text, TFormatClass& entry)
 {
-    const std::string format = ResolveBracketCodes(text);
-    const std::string lower = Lowered(format);
-    if (lower == "general") entry.Class = "general";
-    else if (format == "@") entry.Class = "text";
-    else if (lower == "mm:ss.0") entry.Class = "date";
-    else if (format.find_first_of("#0") == std::string::npos) entry.Class = "date";
-    else if (format.find_first_of(",.") != std::string::npos) entry.Class = "double";
+    std::string codes = Lowered(FormatCodes(text));
+    const bool general = RemoveGeneral(codes);
+    const bool digits = codes.find_first_of("0#?") != std::string::npos;
+    // "tt" is what the locale's time "[$-F400]" resolves to
+    if (codes.find_first_of("dmyhs") != std::string::npos || codes == "tt") entry.Class = "date";
+    else if (!digits && codes.find('@') != std::string::npos) entry.Class = "text";
+    else if (!digits) entry.Class = general ? "general" : "";
+    else if (codes.find_first_of(",.") != std::string::npos) entry.Class = "double";
     else entry.Class = "integer";
 }
 
@@ -171,9 +197,28 @@ std::string FormatClassOf(int code, const std::string& format)
 
 std::string FormatClassOf(const TNumberFormat& format) { return FormatClassOf(format.Code, format.Format); }
 
+std::string FormatCodes(const std::string& format)
+{
+    const std::string resolved = ResolveBracketCodes(format);
+    std::string codes;
+    for (size_t i = 0; i < resolved.size();) {
+        const char c = resolved[i];
+        if (IsQuote(c)) {
+            std::string skipped;
+            i = CopyQuoted(resolved, i, skipped);
+        } else if (c == '\\' || c == '_' || c == '*') {
+            i += 2; // an escaped character, a padding's width or the fill
+        } else {
+            codes += c;
+            ++i;
+        }
+    }
+    return codes;
+}
+
 std::string CleanFormat(const std::string& format)
 {
-    std::string f = ResolveBracketCodes(format.substr(0, format.find(';')));
+    std::string f = QuotedEscapes(ResolveBracketCodes(format.substr(0, format.find(';'))));
     for (const char* word : {"general", "_-", "_", "(", ")", "\\", "-*", "*"}) RemoveAllNoCase(f, word);
     return f;
 }

@@ -19,12 +19,21 @@ public:
 };
 
 // Format classes: "general", "double", "integer", "date", "text" or empty.
-// The classes of a text ignore its bracket codes: "[$-407]dd.mm.yyyy" is a date.
+// The class of a text comes from its codes (FormatCodes): a date or time code
+// (d, m, y, h, s, "[h]" ...) makes a date ("[$-407]dd.mm.yyyy", "mm:ss.0;@");
+// "General" in any letter case is the general keyword, so that
+// "[Red][<-25]General;[Green]General" is general; "@" without digit
+// placeholders is text; a format without any code (only text) is empty.
 std::string ClassifyCode(int code);
 std::string ClassifyText(const std::string& format);
 // The class of the code; when that is empty and the text is not, of the text.
 std::string FormatClassOf(int code, const std::string& format);
 std::string FormatClassOf(const TNumberFormat& format);
+
+// The format without what is no code: bracket codes resolved
+// (ResolveBracketCodes), then quoted text, escaped characters and the
+// characters of paddings "_x" and fills "*x" removed.
+std::string FormatCodes(const std::string& format);
 
 // The first section of a format with its bracket codes resolved
 // (ResolveBracketCodes) and without "general", "_-", "_", "(", ")", "\", "-*"
@@ -46,6 +55,14 @@ std::string FormatNumberText(const std::string& f, double x); // the user locale
 // need to count from the serial the file stored.
 std::string FormatDateText(const std::string& f, double d, const TLocale& locale, bool date1904 = false);
 std::string FormatDateText(const std::string& f, double d); // the user locale, 1900 system
+
+// A negative number under a date or time format is no date: a spreadsheet
+// shows "#" marks for it, except under an elapsed time ("[h]:mm" shows
+// "-28:48" for -1.2), which keeps its sign. `serial` is the number the file
+// stores.
+inline const char* const kNegativeDateText = "########";
+std::string NegativeDateText(const std::string& format, bool elapsed, double serial, const TLocale& locale,
+                             bool date1904);
 
 // The error codes of cell values and their texts: 0x00 "#NULL!", 0x07
 // "#DIV/0!", 0x0F "#VALUE!", 0x17 "#REF!", 0x1D "#NAME?", 0x24 "#NUM!",

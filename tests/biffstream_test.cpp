@@ -146,12 +146,34 @@ TEST(BIFFStream, StreamOfWholeBlocksEndsCleanly)
     EXPECT_FALSE(source.Biff.NextRecord());
 }
 
-TEST(BIFFStream, ZeroIdEndsTheRecords)
+// Inside a compound document only the stream's end ends the records: records
+// of id 0, with a body or empty (padding), are records like others, and the
+// zero tail of a short last block holds none.
+TEST(BIFFStream, ZeroIdRecordsGoOnToTheStreamsEnd)
 {
-    std::vector<TRec> records = {{0x0809, Pattern(16, 1)}, {0x000A, {}}};
+    std::vector<TRec> records = {{0x0809, Pattern(16, 1)}, {0x0000, {}}, {0x0000, Pattern(12, 2)}, {0x000A, {}}};
+    TRecordSource unpadded(StreamOf(records));
+    EXPECT_EQ(ReadRecords(unpadded.Biff), records);
+
     TBiffWriter writer;
-    writer.Record(0x0809, records[0].Body).Record(0x000A).PadTo(1024).Record(0x0203, Pattern(8, 3));
+    for (const TRec& r : records) writer.Record(uint16_t(r.Id), r.Body);
+    writer.PadTo(1024).Record(0x0203, Pattern(8, 3));
+    for (size_t padding = (1024 - 44) / 4; padding > 0; --padding) records.push_back({0x0000, {}});
+    records.push_back({0x0203, Pattern(8, 3)});
+    TRecordSource padded(writer.Bytes());
+    EXPECT_EQ(ReadRecords(padded.Biff), records);
+}
+
+// A bare BIFF2-4 file may be padded with zeros: there an empty record of id 0
+// ends the records, while one with a body (BIFF2's DIMENSIONS) does not.
+TEST(BIFFStream, EmptyZeroIdEndsABareStream)
+{
+    const std::vector<TRec> records = {{0x0009, Pattern(4, 1)}, {0x0000, Pattern(8, 2)}, {0x000A, {}}};
+    TBiffWriter writer;
+    for (const TRec& r : records) writer.Record(uint16_t(r.Id), r.Body);
+    writer.Record(0x0000).Record(0x0003, Pattern(15, 3));
     TRecordSource source(writer.Bytes());
+    source.Biff.EmptyZeroIdEnds = true;
     EXPECT_EQ(ReadRecords(source.Biff), records);
 }
 
@@ -323,8 +345,8 @@ TEST(RecordCursor, ProgressIsNonDecreasingAndReachesOne)
         ++records;
         source.Cursor.Consumed = true;
     }
-    EXPECT_EQ(records, 30);
-    ASSERT_EQ(seen.size(), 31u); // also after the last, failing fetch
+    EXPECT_EQ(records, 33); // the 12 bytes of padding are three empty records of id 0
+    ASSERT_EQ(seen.size(), 34u); // also after the last, failing fetch
     for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]);
     EXPECT_GT(seen.front(), 0.0);
     EXPECT_EQ(seen.back(), 1.0);

@@ -14,9 +14,11 @@
 namespace {
 
 // The listing under the neutral locale, so that display texts are the same everywhere.
-TProgramResult Dump(const std::string& source)
+TProgramResult Dump(const std::string& source, const std::string& page = "")
 {
-    return RunProgram(QUILLON_BINARY, {"--dump", source}, "", {{"LC_ALL", "C"}});
+    std::vector<std::string> arguments{"--dump", source};
+    if (!page.empty()) arguments.insert(arguments.begin() + 1, page);
+    return RunProgram(QUILLON_BINARY, arguments, "", {{"LC_ALL", "C"}});
 }
 
 std::vector<uint8_t> Tokens(std::initializer_list<int> bytes) { return {bytes.begin(), bytes.end()}; }
@@ -59,6 +61,54 @@ TEST(CliDumpTest, ListsEveryStoredCellOfOurFixture)
                        "# sheet 2: Leer\n"
                        "# sheet 3: Drei\n"
                        "C5\tstring\t\xD0\x96\t\xD0\x96\t\n");
+}
+
+// Formats the reader must class by their codes: general behind bracket codes,
+// fractional seconds written out in a FORMAT record, negative numbers under
+// date and elapsed-time formats; the full page's texts beside the classic's.
+TEST(CliDumpTest, FormatClassesAndBothPages)
+{
+    TWorkbookBuilder book;
+    book.Format(164, u"[Red][<-25]General;[Blue][>25]General;[Green]General")
+        .Format(165, u"mm:ss.0;@")
+        .Format(166, u"h:mm")
+        .Format(167, u"[h]:mm")
+        .Format(168, u"#,##0_);[Red](#,##0);\"-\"_)");
+    for (int i = 0; i < 16; ++i)
+        book.XF();
+    for (uint16_t code = 164; code <= 168; ++code)
+        book.XF(TXFSpec{.FormatCode = code}); // 16..20
+    book.Sheet(u"S")
+        .Number(0, 0, 50, 16)
+        .Number(1, 0, -50, 16)
+        .Number(2, 0, 0.0006, 17)
+        .Number(3, 0, -1.2, 18)
+        .Number(4, 0, -1.2, 19)
+        .Number(5, 0, -1234, 20)
+        .Number(6, 0, 0, 20);
+    TScratchDir dir;
+    WriteWholeFile(dir.File("formats.xls"), book.FileBytes());
+
+    const TProgramResult classic = Dump(dir.File("formats.xls"));
+    EXPECT_EQ(classic.ExitCode, 0) << classic.Err;
+    EXPECT_EQ(classic.Out, "# sheet 1: S\n"
+                           "A1\tnumber\t50\t50\t\n"
+                           "A2\tnumber\t-50\t-50\t\n"
+                           "A3\tdate\t1899-12-31T00:00:52\t00:51.8\t\n"
+                           "A4\tnumber\t-1.2\t########\t\n"
+                           "A5\tnumber\t-1.2\t-28:48\t\n"
+                           "A6\tnumber\t-1234\t-1,234\t\n"
+                           "A7\tnumber\t0\t0\t\n");
+    const TProgramResult full = Dump(dir.File("formats.xls"), "--page=full");
+    EXPECT_EQ(full.ExitCode, 0) << full.Err;
+    EXPECT_EQ(full.Out, "# sheet 1: S\n"
+                        "A1\tnumber\t50\t50\t\n"
+                        "A2\tnumber\t-50\t-50\t\n"
+                        "A3\tdate\t1899-12-31T00:00:52\t00:51.8\t\n"
+                        "A4\tnumber\t-1.2\t########\t\n"
+                        "A5\tnumber\t-1.2\t-28:48\t\n"
+                        "A6\tnumber\t-1234\t(1,234)\t\n"
+                        "A7\tnumber\t0\t- \t\n");
 }
 
 // A merged area stores every cell it covers; the listing shows those that

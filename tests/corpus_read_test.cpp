@@ -94,8 +94,11 @@ TEST(CorpusRead, EncryptedFilesGiveWhatTheirSchemeShould)
     EXPECT_EQ(OpenOutcome(CorpusFile(prefix + "pers-encrypted-def-pass-QwErTyUiOp.xls"), u"QwErTyUiOp"), "ok");
     EXPECT_EQ(OpenOutcome(CorpusFile(prefix + "encrypted.xls")),
               "runtime_error: Error: file is protected, and password is invalid!");
-    EXPECT_EQ(OpenOutcome(CorpusFile(prefix + "pers-encrypted-RC4-pass-11.xls"), u"11"),
-              "runtime_error: Error: strong encryption not supported.");
+    EXPECT_EQ(OpenOutcome(CorpusFile(prefix + "pers-encrypted-RC4-pass-11.xls")),
+              "runtime_error: Error: file is protected, and password is invalid!");
+    EXPECT_EQ(OpenOutcome(CorpusFile(prefix + "pers-encrypted-RC4-pass-11.xls"), u"12"),
+              "runtime_error: Error: file is protected, and password is invalid!");
+    EXPECT_EQ(OpenOutcome(CorpusFile(prefix + "pers-encrypted-RC4-pass-11.xls"), u"11"), "ok");
 }
 
 TEST(CorpusRead, ProtectedFileReadsLikeAnOpenOne)

@@ -37,6 +37,16 @@ TEST(FormatClass, TextsInRuleOrder)
         {"[Red][<=999]000", "integer"}, {"[h]:mm", "date"}, {"[$-F800]dddd\\, mmmm dd\\, yyyy", "date"},
     };
     for (const auto& c : cases) EXPECT_EQ(ClassifyText(c.Format), c.Class) << c.Format;
+    // The codes decide, not quoted text, escapes, paddings, fills or bracket
+    // codes; "General" in any letter case is the general keyword, and the
+    // zeros after seconds are parts of a second.
+    struct { const char* Format; const char* Class; } codes[] = {
+        {"[Red][<-25]General;[Blue][>25]General;[Green]General", "general"}, {"general;-General", "general"},
+        {"mm:ss.0;@", "date"}, {"[h]:mm:ss.00", "date"}, {"hh:mm:ss.000", "date"}, {"[ss].0", "date"},
+        {"0.0\\ \\h", "double"}, {"0 \"days\"", "integer"}, {"0_m", "integer"}, {"*s0", "integer"},
+        {"#,##0 [$sFr.-807]", "double"}, {"\"ymd\"", ""}, {"@\" h\"", "text"}, {"[$-F400]h:mm:ss", "date"},
+    };
+    for (const auto& c : codes) EXPECT_EQ(ClassifyText(c.Format), c.Class) << c.Format;
     // The code decides when it has a class; the text only for the others.
     EXPECT_EQ(FormatClassOf(TNumberFormat{14, "0.00"}), "date");
     EXPECT_EQ(FormatClassOf(TNumberFormat{164, "dd.mm.yyyy"}), "date");
@@ -49,7 +59,7 @@ TEST(CleanFormat, FirstSectionWithoutPaddingAndFill)
     EXPECT_EQ(CleanFormat(Builtin(25)), " #,##0.00");
     EXPECT_EQ(CleanFormat("General"), "");
     EXPECT_EQ(CleanFormat("[h]:mm:ss"), "[h]:mm:ss");
-    EXPECT_EQ(CleanFormat("\\-0_-*x"), "-0x");
+    EXPECT_EQ(CleanFormat("\\-0_-*x"), "\"-\"0x"); // an escaped character is quoted text
     EXPECT_EQ(CleanFormat("gEnErAl;0"), "");
 }
 
@@ -99,6 +109,20 @@ TEST(DisplayText, BracketCodesAreInstructions)
     ExpectShown(LocaleDeDE(), {
         {"[$-F800]dddd\\, mmmm dd\\, yyyy", TVariant::Date(jan31), u"Donnerstag, 31. Januar 2008"},
         {"[$-F400]h:mm:ss\\ AM/PM", TVariant::Date(jan31), u"14:05:09"},
+    });
+}
+
+// A negative number under a date or time format is no date (the reader keeps
+// it a number): "#" marks, except under an elapsed time, which keeps its sign.
+TEST(DisplayText, NegativeNumbersUnderDateFormats)
+{
+    ExpectShown(LocaleEnUS(), {
+        {"h:mm", D(-1.2), u"########"},
+        {"dd/mm/yyyy", TVariant::Integer(-3), u"########"},
+        {"[h]:mm", D(-1.2), u"-28:48"},
+        {"[mm]:ss", D(-0.5), u"-720:00"},
+        {"[Red][ss];@", D(-0.001), u"-86"},
+        {"0.00", D(-1.2), u"-1.20"},
     });
 }
 

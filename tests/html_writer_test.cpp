@@ -53,7 +53,7 @@ TEST_F(HtmlWriterTest, ExamplePage)
                                  "style=\"border-collapse:collapse;\">\r\n"
                                  "<tr>\r\n"
                                  "<td class=\"xl0\" width=65 height=18>12</td>\r\n"
-                                 "<td class=\"xl0\" width=65 height=18>a_b</td>\r\n"
+                                 "<td class=\"xl0\" width=65 height=18>a&lt;b</td>\r\n"
                                  "</tr>\r\n"
                                  "</table>\r\n"
                                  "</html>");
@@ -221,14 +221,15 @@ TEST(HtmlCellTextTest, Cases)
     const struct {
         std::string In, Out;
     } cases[] = {
-        {"  x > y  ", "x _ y"},
+        {"  x > y  ", "x &gt; y"},
+        {"West <Hafen>", "West &lt;Hafen&gt;"},
         {"   ", "&nbsp;"},
         {"", "&nbsp;"},
         {"\r\n\tline1\nline2\r\n", "line1\nline2"},
         {"&lt;b&gt;", "&amp;lt;b&amp;gt;"},
         {"&copy", "&amp;copy"},
         {"say \"hi\"", "say \"hi\""},
-        {"<script>", "_script_"},
+        {"<script>", "&lt;script&gt;"},
         {"\xE9t\xE9", "\xE9t\xE9"},
     };
     for (const auto& c : cases)
@@ -315,7 +316,7 @@ TEST_F(HtmlWriterTest, CharactersOutsideTheCodePageBecomeReferences)
     Cell(0, 5).SetValue(TVariant::Wide(u"font"));
     Cell(0, 5).SetFontName(u"\uFF2D\uFF33 \u660E\u671D");
     const std::string page = PageOf(Sheet);
-    EXPECT_NE(page.find(">&#26085;&#26412; &amp; _\x80\xE9_</td>"), std::string::npos);
+    EXPECT_NE(page.find(">&#26085;&#26412; &amp; &lt;\x80\xE9&gt;</td>"), std::string::npos);
     EXPECT_NE(page.find(">&#128512; &#65533;x</td>"), std::string::npos);
     EXPECT_NE(page.find(">&amp;#26085;</td>"), std::string::npos);
     EXPECT_NE(page.find(">#N/A</td>"), std::string::npos);

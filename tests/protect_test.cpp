@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <stdexcept>
 
 #include "fixtures/BiffEncrypt.h"
+#include "reading/CryptoApi.h"
+#include "reading/Sha1.h"
 #include "reading/XLSProtect.h"
+#include "reading/XorObfuscation.h"
 
 namespace {
 
@@ -163,4 +167,111 @@ TEST(XLSProtect, EncryptedBytesDecryptPerBlock)
             }
         }
     }
+}
+
+TEST(SHA1, Fips180TestVectors)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+        {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+        {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu",
+         "a49b2446a02c645bf419f995b67091253a04a259"},
+        {std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
+    };
+    for (const auto& [input, digest] : cases)
+        EXPECT_EQ(Hex(SHA1Digest(input.data(), input.size())), digest) << input.substr(0, 20);
+}
+
+TEST(SHA1, PaddingBoundaries)
+{
+    // The length field fits, just misses, a full block, and the same a block later.
+    const std::pair<size_t, std::string> cases[] = {
+        {55, "c1c8bbdc22796e28c0e15163d20899b65621d65a"},  {56, "c2db330f6083854c99d4b5bfb6e8f29f201be699"},
+        {64, "0098ba824b5c16427bd7a1122a5a442a25ec644d"},  {119, "ee971065aaa017e0632a8ca6c77bb3bf8b1dfc56"},
+        {120, "f34c1488385346a55709ba056ddd08280dd4c6d6"},
+    };
+    for (const auto& [size, digest] : cases) {
+        std::string input(size, 'a');
+        EXPECT_EQ(Hex(SHA1Digest(input.data(), input.size())), digest) << size;
+    }
+}
+
+// Expected values computed with Python's hashlib.
+TEST(CryptoApi, KeyDerivationAndBlockKeys)
+{
+    auto salt = Salt0To15();
+    TCryptoApiKey key = DeriveCryptoApiKey(u"abc", salt.data(), 128);
+    EXPECT_EQ(Hex(key.H0), "3401558dba6b327ce5ebefdbaf2a4568ab732cc4");
+    EXPECT_EQ(Hex(CryptoApiBlockKey(key, 3).data(), 16), "3798f4ad0e2fe95874fc4845af00e24a");
+    EXPECT_EQ(CryptoApiBlockKey(key, 3).size(), 16u);
+    // A 40-bit key: 5 bytes of the hash, padded with zeros to 128 bits.
+    TCryptoApiKey key40 = DeriveCryptoApiKey(u"abc", salt.data(), 40);
+    EXPECT_EQ(Hex(CryptoApiBlockKey(key40, 0).data(), 16), "1ec55eda350000000000000000000000");
+    EXPECT_EQ(CryptoApiBlockKey(key40, 0).size(), 16u);
+    TCryptoApiKey key56 = DeriveCryptoApiKey(u"abc", salt.data(), 56);
+    EXPECT_EQ(Hex(CryptoApiBlockKey(key56, 0).data(), 7), "1ec55eda353e9a");
+    EXPECT_EQ(CryptoApiBlockKey(key56, 0).size(), 7u);
+}
+
+TEST(CryptoApi, VerifyRoundTripsWithOurFilePass)
+{
+    for (uint32_t keyBits : {40u, 128u}) {
+        for (const std::u16string& password : {std::u16string(u""), std::u16string(u"\u00e4\u20ac\u4e2d"),
+                                              std::u16string(40, u'x')}) {
+            TEncryptOptions options;
+            options.Scheme = TEncryptScheme::CryptoApi;
+            options.KeyBits = keyBits;
+            options.Password = password;
+            const std::vector<uint8_t> body = FilePassBody(options);
+            // The verifier is the last 16 + 4 + 20 bytes, the salt the 16 before.
+            const uint8_t* end = body.data() + body.size();
+            TCryptoApiKey key;
+            EXPECT_TRUE(VerifyCryptoApi(password, end - 56, end - 40, end - 20, keyBits, key));
+            EXPECT_EQ(key.H0, DeriveCryptoApiKey(password, options.Salt.data(), keyBits).H0);
+            EXPECT_FALSE(VerifyCryptoApi(password + u"x", end - 56, end - 40, end - 20, keyBits, key));
+            EXPECT_FALSE(VerifyCryptoApi(password, end - 56, end - 40, end - 20, keyBits == 40 ? 128 : 40, key));
+        }
+    }
+}
+
+// The verifier is the 16-bit password hash Excel also keeps for sheet
+// protection; "password" and "test" give the values known from Excel files.
+TEST(XorObfuscation, VerifierOfKnownPasswords)
+{
+    EXPECT_EQ(XorVerifierMethod1("password"), 0x83AF);
+    EXPECT_EQ(XorVerifierMethod1("test"), 0xCBEB);
+}
+
+TEST(XorObfuscation, PasswordBytesAndArray)
+{
+    // The low byte of each code unit, or the high one when the low one is zero.
+    EXPECT_EQ(XorPasswordBytes(u"a\u00E4\u0100\u4E2D"), std::string("a\xE4\x01\x2D"));
+    // Even, odd and the longest password: every array byte is set from the
+    // password or the pad, so no two passwords here share an array.
+    std::set<TXorArray> arrays;
+    for (const std::string password : {"a", "ab", "abc", "VelvetSweatshop", "fourteen-chars"}) {
+        TXorArray array = XorArrayMethod1(password);
+        EXPECT_TRUE(arrays.insert(array).second) << password;
+        TXorArray again = XorArrayMethod1(password);
+        EXPECT_EQ(array, again);
+    }
+    // Decrypting undoes encrypting at every position of the array.
+    const TXorArray array = XorArrayMethod1("secret");
+    for (size_t position = 0; position < 32; ++position)
+        for (int byte = 0; byte < 256; ++byte)
+            ASSERT_EQ(XorDecryptByte(XorEncryptByte(uint8_t(byte), array, position), array, position), byte);
+}
+
+TEST(XorObfuscation, VerifyTakesKeyAndVerifierTogether)
+{
+    const std::string bytes = XorPasswordBytes(u"secret");
+    TXorArray array {};
+    EXPECT_TRUE(VerifyXor(u"secret", XorKeyMethod1(bytes), XorVerifierMethod1(bytes), array));
+    EXPECT_EQ(array, XorArrayMethod1(bytes));
+    TXorArray untouched {};
+    EXPECT_FALSE(VerifyXor(u"secreT", XorKeyMethod1(bytes), XorVerifierMethod1(bytes), untouched));
+    EXPECT_FALSE(VerifyXor(u"secret", XorKeyMethod1(bytes) ^ 1, XorVerifierMethod1(bytes), untouched));
+    EXPECT_FALSE(VerifyXor(u"", XorKeyMethod1(bytes), XorVerifierMethod1(bytes), untouched));
+    EXPECT_EQ(untouched, TXorArray {});
 }

@@ -99,6 +99,10 @@ TEST(OlderVersions, EightBitTextInTheWorkbooksCodePage)
         {1251, "\xcf\xf0\xe8\xe2\xe5\xf2", u"\u041f\u0440\u0438\u0432\u0435\u0442"}, // Privet
         {932, "\x93\xfa\x96\x7b\x8c\xea", u"\u65e5\u672c\u8a9e"},                   // Shift-JIS: Nihongo
         {1252, "Caf\xe9", u"Caf\u00e9"},
+        // Vietnamese: the converter holds back a base letter that a combining
+        // mark may follow, so the last letter of every text was lost.
+        {1258, "Format", u"Format"},
+        {1258, "H\xe0 N\xf4\xf2i", u"H\u00e0 N\u1ed9i"},
     };
     for (const auto& c : cases) {
         for (int version : {3, 5}) {
@@ -109,11 +113,53 @@ TEST(OlderVersions, EightBitTextInTheWorkbooksCodePage)
             // Windows-1252 text stays 8-bit, as in BIFF8 files.
             EXPECT_EQ(label.IsString(), c.CodePage == 1252);
             EXPECT_EQ(TextOf(CellAt(*file, 0, 4).Value()), c.Text);
+            EXPECT_EQ(FormatOf(*file, CellAt(*file, 0, 1)), "0.000");
             if (version == 5) {
                 EXPECT_EQ(FirstSheet(*file).Name(), c.Text);
             }
         }
     }
+}
+
+// One BIFF5 writer stores DIMENSIONS under the BIFF2 id 0, in every sheet and
+// in embedded charts: none of them ends the records, so the cells after them
+// and the sheets after the first chart are read. The chart's own cells stay
+// out of the sheet.
+TEST(OlderVersions, DimensionsUnderIdZeroEndNothing)
+{
+    for (int version : {3, 4, 5}) {
+        SCOPED_TRACE(testing::Message() << "BIFF" << version);
+        auto file = OpenXlsBytes(OlderSampleFile({.Version = version, .Workbook4 = true, .ZeroIdDimensions = true}));
+        EXPECT_EQ(TextOf(CellAt(*file, 0, 0).Value()), u"Text");
+        EXPECT_EQ(CellAt(*file, 0, 6).Formula(), "B1+5");
+        EXPECT_TRUE(CellAt(*file, 1, 0).Value().IsDate());
+        if (version == 3) continue; // one sheet
+        const TSheets& sheets = file->Workbook().Sheets();
+        ASSERT_EQ(sheets.Count(), 2);
+        const TCell* second = sheets.Items(1)->Cells().FindCell(0, 0);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->Value().AsDouble(), 2);
+    }
+}
+
+// Some writers of BIFF5-8 store FORMULA under its BIFF3 and BIFF4 ids.
+TEST(OlderVersions, Biff5FormulaUnderOlderIds)
+{
+    for (uint16_t id : {0x0206, 0x0406}) {
+        SCOPED_TRACE(id);
+        auto file = OpenXlsBytes(OlderSampleFile({.Version = 5, .FormulaId = id}));
+        EXPECT_EQ(CellAt(*file, 0, 6).Value().AsDouble(), 8.5);
+        EXPECT_EQ(CellAt(*file, 0, 6).Formula(), "B1+5");
+        EXPECT_EQ(TextOf(CellAt(*file, 0, 4).Value()), u"Text"); // a string result and its STRING record
+    }
+}
+
+// An empty sheet name gets the name a spreadsheet gives a new sheet.
+TEST(OlderVersions, Biff5EmptySheetName)
+{
+    auto file = OpenXlsBytes(OlderSampleFile({.Version = 5, .Text = ""}));
+    EXPECT_EQ(FirstSheet(*file).Name(), u"Sheet1");
+    EXPECT_EQ(file->Workbook().Sheets().Items(1)->Name(), u"Zwei");
 }
 
 TEST(OlderVersions, Biff4WorkbookHasItsSheets)
@@ -156,14 +202,21 @@ TEST(OlderVersions, WhatIsStillRefusedKeepsItsMessage)
     EXPECT_EQ(OpenErrorCode(XlsFileBytes(OlderSampleStream({.Version = 5}), 512, "Books")), 2);
 }
 
+// Excel 2.x-4.0 obfuscation is not read; an Excel 95 FILEPASS is XOR
+// obfuscation, whose password this key and verifier do not belong to.
 TEST(OlderVersions, ObfuscatedFilesAreRefusedWithTheEncryptionMessage)
 {
-    for (int version : {2, 4, 5}) {
+    const std::pair<int, std::string> cases[] = {
+        {2, "Error: data is protected, and this encryption type not supported."},
+        {4, "Error: data is protected, and this encryption type not supported."},
+        {5, "Error: file is protected, and password is invalid!"},
+    };
+    for (const auto& [version, message] : cases) {
         try {
             OpenXlsBytes(OlderSampleFile({.Version = version, .FilePass = true}));
             ADD_FAILURE() << "no exception for BIFF" << version;
         } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), "Error: data is protected, and this encryption type not supported.");
+            EXPECT_EQ(e.what(), message);
         }
     }
 }

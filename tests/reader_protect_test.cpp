@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "fixtures/BiffEncrypt.h"
+#include "fixtures/BiffWriter.h"
+#include "fixtures/OlderBiff.h"
 #include "fixtures/WorkbookBuilder.h"
 #include "model/Workbook.h"
 
@@ -53,6 +55,9 @@ void ExpectSameWorkbook(const TWorkbook& a, const TWorkbook& b)
         }
     }
 }
+
+// Where the FILEPASS body starts: after the BOF record and its own header.
+size_t FilePassBodyAt(const std::vector<uint8_t>& stream) { return 4 + size_t(stream[2] | stream[3] << 8) + 4; }
 
 std::string OpenMessage(const std::vector<uint8_t>& stream, const std::u16string& password = u"")
 {
@@ -110,12 +115,166 @@ TEST(ReaderProtect, RefusedSchemesAndPasswords)
               "File protection password must have 0-15 characters.");
     EXPECT_EQ(OpenMessage(EncryptWorkbookStream(plain), u"fifteen-letters"), "<opened>"); // the default password then
 
-    TEncryptOptions xorObfuscation;
-    xorObfuscation.EncryptionType = 0;
-    EXPECT_EQ(OpenMessage(EncryptWorkbookStream(plain, xorObfuscation)),
-              "Error: data is protected, and this encryption type not supported.");
+    TEncryptOptions unknownType;
+    unknownType.Scheme = TEncryptScheme::Xor;
+    std::vector<uint8_t> typeTwo = EncryptWorkbookStream(plain, unknownType);
+    typeTwo[FilePassBodyAt(typeTwo)] = 2; // the type word
+    EXPECT_EQ(OpenMessage(typeTwo), "Error: data is protected, and this encryption type not supported.");
 
-    TEncryptOptions cryptoApi;
-    cryptoApi.MinorVersion = 2;
-    EXPECT_EQ(OpenMessage(EncryptWorkbookStream(plain, cryptoApi)), "Error: strong encryption not supported.");
+    for (uint16_t major : {1, 5}) {
+        TEncryptOptions strong;
+        strong.MajorVersion = major;
+        strong.MinorVersion = 2;
+        EXPECT_EQ(OpenMessage(EncryptWorkbookStream(plain, strong)), "Error: strong encryption not supported.");
+    }
+}
+
+namespace {
+
+struct TSchemeCase {
+    const char* Name;
+    TEncryptOptions Options;
+};
+
+TEncryptOptions SchemeOptions(TEncryptScheme scheme, uint32_t keyBits = 128)
+{
+    TEncryptOptions options;
+    options.Scheme = scheme;
+    options.KeyBits = keyBits;
+    return options;
+}
+
+// Built on first use: the options' default password is a global of another file.
+const std::vector<TSchemeCase>& SchemeCases()
+{
+    static const std::vector<TSchemeCase> cases = {
+        {"RC4", SchemeOptions(TEncryptScheme::RC4)},
+        {"CryptoAPI 40 bits as 0", SchemeOptions(TEncryptScheme::CryptoApi, 0)},
+        {"CryptoAPI 40 bits", SchemeOptions(TEncryptScheme::CryptoApi, 40)},
+        {"CryptoAPI 56 bits", SchemeOptions(TEncryptScheme::CryptoApi, 56)},
+        {"CryptoAPI 128 bits", SchemeOptions(TEncryptScheme::CryptoApi, 128)},
+        {"XOR", SchemeOptions(TEncryptScheme::Xor)},
+    };
+    return cases;
+}
+
+} // namespace
+
+// Every scheme: the default password opens without asking, an opening
+// password must be given, and a missing or wrong one gives the same refusal,
+// telling the two apart by PasswordGiven.
+TEST(ReaderProtect, EverySchemeOpensWithItsPasswordOnly)
+{
+    const std::vector<uint8_t> plain = TwinStream();
+    auto expected = OpenXlsStream(plain);
+    for (const TSchemeCase& scheme : SchemeCases()) {
+        SCOPED_TRACE(scheme.Name);
+        for (bool clearRecordsClear : {true, false}) {
+            TEncryptOptions options = scheme.Options;
+            options.KeepClearRecordsClear = clearRecordsClear;
+            ExpectSameWorkbook(OpenXlsStream(EncryptWorkbookStream(plain, options))->Workbook(), expected->Workbook());
+        }
+        TEncryptOptions options = scheme.Options;
+        options.Password = u"Pa\u00DFwort-7";
+        const std::vector<uint8_t> encrypted = EncryptWorkbookStream(plain, options);
+        ExpectSameWorkbook(OpenXlsStream(encrypted, options.Password)->Workbook(), expected->Workbook());
+        for (const std::u16string& given : {std::u16string(), std::u16string(u"pa\u00DFwort-7")}) {
+            try {
+                OpenXlsStream(encrypted, given);
+                ADD_FAILURE() << "opened";
+            } catch (const EPasswordRefused& e) {
+                EXPECT_STREQ(e.what(), "Error: file is protected, and password is invalid!");
+                EXPECT_EQ(e.PasswordGiven, !given.empty());
+            }
+        }
+    }
+}
+
+TEST(ReaderProtect, PasswordLengthsOfEachScheme)
+{
+    const std::vector<uint8_t> plain = TwinStream();
+    const std::u16string sixteen(16, u'k'), longest(255, u'k');
+    TEncryptOptions xorOptions = SchemeOptions(TEncryptScheme::Xor);
+    EXPECT_EQ(OpenMessage(EncryptWorkbookStream(plain, xorOptions), sixteen),
+              "File protection password must have 0-15 characters.");
+    // The XOR method has no key for an empty password: it is passed over for the default one.
+    EXPECT_EQ(OpenMessage(EncryptWorkbookStream(plain, xorOptions), u""), "<opened>");
+
+    TEncryptOptions cryptoApi = SchemeOptions(TEncryptScheme::CryptoApi);
+    cryptoApi.Password = longest;
+    const std::vector<uint8_t> encrypted = EncryptWorkbookStream(plain, cryptoApi);
+    EXPECT_EQ(OpenMessage(encrypted, longest), "<opened>");
+    EXPECT_EQ(OpenMessage(encrypted, longest + u"k"), "File protection password must have 0-255 characters.");
+}
+
+TEST(ReaderProtect, XorObfuscatedExcel95BookReadsLikeItsTwin)
+{
+    const std::vector<uint8_t> plain = OlderSampleStream({.Version = 5});
+    auto expected = OpenXlsBytes(XlsFileBytes(plain, 512, "Book"));
+    for (const std::u16string& password : {DefaultPassword, std::u16string(u"Excel95")}) {
+        TEncryptOptions options = SchemeOptions(TEncryptScheme::Xor);
+        options.Biff5 = true;
+        options.Password = password;
+        const std::vector<uint8_t> file = XlsFileBytes(EncryptWorkbookStream(plain, options), 512, "Book");
+        ExpectSameWorkbook(OpenXlsBytes(file, password == DefaultPassword ? u"" : password)->Workbook(),
+                           expected->Workbook());
+        if (password != DefaultPassword) {
+            EXPECT_THROW(OpenXlsBytes(file, u"excel95"), EPasswordRefused);
+        }
+    }
+}
+
+// The CryptoAPI header decides the cipher; what it names that is not RC4 with
+// SHA-1, and sizes that run past the record, are refused with a message.
+TEST(ReaderProtect, CryptoApiHeadersThatAreRefused)
+{
+    const std::vector<uint8_t> plain = TwinStream();
+    const auto withOptions = [&](auto change) {
+        TEncryptOptions options = SchemeOptions(TEncryptScheme::CryptoApi);
+        change(options);
+        return EncryptWorkbookStream(plain, options);
+    };
+    // FILEPASS body offsets: 10 header size, 14 header, 14+32 provider name.
+    const auto withBody = [&](auto change) {
+        std::vector<uint8_t> stream = EncryptWorkbookStream(plain, SchemeOptions(TEncryptScheme::CryptoApi));
+        const size_t body = FilePassBodyAt(stream);
+        const size_t length = size_t(stream[body - 2] | stream[body - 1] << 8);
+        change(stream, body, length);
+        return stream;
+    };
+    const std::pair<std::vector<uint8_t>, std::string> cases[] = {
+        {withOptions([](TEncryptOptions& o) { o.AlgId = 0x660E; }),
+         "Error: encryption algorithm AES-128 (0x660E) not supported."},
+        {withOptions([](TEncryptOptions& o) { o.AlgId = 0x1234; }), "Error: encryption algorithm 0x1234 not supported."},
+        {withOptions([](TEncryptOptions& o) { o.AlgIdHash = 0x8003; }), "Error: hash algorithm 0x8003 not supported."},
+        {withOptions([](TEncryptOptions& o) { o.KeyBits = 136; }), "Error: RC4 key size of 136 bits not supported."},
+        {withOptions([](TEncryptOptions& o) { o.KeyBits = 44; }), "Error: RC4 key size of 44 bits not supported."},
+        {withBody([](std::vector<uint8_t>& s, size_t body, size_t length) {
+             const uint32_t size = uint32_t(length - 14 + 1); // one byte more than the record holds
+             for (int i = 0; i < 4; ++i) s[body + 10 + size_t(i)] = uint8_t(size >> (8 * i));
+         }),
+         "Error: the encryption header is damaged."},
+        {withBody([](std::vector<uint8_t>& s, size_t body, size_t) {
+             for (int i = 0; i < 4; ++i) s[body + 10 + size_t(i)] = uint8_t(0xFFFFFFF0u >> (8 * i));
+         }),
+         "Error: the encryption header is damaged."},
+        {withBody([](std::vector<uint8_t>& s, size_t body, size_t) {
+             // The provider name's terminating zero replaced: the name runs to the header's end.
+             const uint32_t size = uint32_t(s[body + 10] | s[body + 11] << 8);
+             s[body + 14 + size - 2] = 'x';
+         }),
+         "Error: the encryption header is damaged."},
+        {withBody([](std::vector<uint8_t>& s, size_t body, size_t length) {
+             s[body + length - 24] = 19; // verifier hash size
+         }),
+         "Error: the encryption header is damaged."},
+    };
+    for (const auto& [stream, message] : cases) EXPECT_EQ(OpenMessage(stream), message);
+    // The stream and the record cut short inside the header.
+    std::vector<uint8_t> cut = withBody([](std::vector<uint8_t>&, size_t, size_t) {});
+    const size_t body = FilePassBodyAt(cut);
+    cut.resize(body + 60);
+    cut[body - 2] = 60;
+    cut[body - 1] = 0;
+    EXPECT_EQ(OpenMessage(cut), "Error: the encryption header is damaged.");
 }

@@ -70,3 +70,40 @@ TEST(ScreenMetrics, TwoSetsAndTheConversions)
     EXPECT_NEAR(PixelsToChars(10), 0.626, 1e-12);
     SetScreenResolution(96);
 }
+
+// Every code page the layer reads keeps a text whole, its last character
+// included: the Vietnamese (1258) and Hebrew (1255) converters hold a base
+// letter back until they know no combining mark follows it.
+TEST(CodePage, EveryPageKeepsTheWholeText)
+{
+    const struct {
+        unsigned Page;
+        std::string Bytes;
+        std::u16string Text;
+    } cases[] = {
+        {874, "\xca\xc7\xd1\xca\xb4\xd5", u"\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35"},
+        {932, "\x93\xfa\x96{\x8c\xea", u"\u65e5\u672c\u8a9e"},
+        {936, "\xd6\xd0\xce\xc4", u"\u4e2d\u6587"},
+        {949, "\xc7\xd1\xb1\xb9\xbe\xee", u"\ud55c\uad6d\uc5b4"},
+        {950, "\xa4\xa4\xa4\xe5", u"\u4e2d\u6587"},
+        {1250, "Za\xbf\xf3\xb3\xe6", u"Za\u017c\u00f3\u0142\u0107"},
+        {1251, "\xcf\xf0\xe8\xe2\xe5\xf2", u"\u041f\u0440\u0438\u0432\u0435\u0442"},
+        {1252, "Caf\xe9", u"Caf\u00e9"},
+        {1253, "\xc1\xe8\xde\xed\xe1", u"\u0391\u03b8\u03ae\u03bd\u03b1"},
+        {1254, "\xddstanbul", u"\u0130stanbul"},
+        {1255, "\xf9\xec\xe5\xed", u"\u05e9\u05dc\u05d5\u05dd"},
+        {1256, "\xe3\xd1\xcd\xc8\xc7", u"\u0645\u0631\u062d\u0628\u0627"},
+        {1257, "R\xeega", u"R\u012bga"},
+        {1258, "Format", u"Format"},
+        {1258, "H\xe0 N\xf4\xf2i", u"H\u00e0 N\u1ed9i"}, // o-circumflex and a combining dot below make one letter
+        {1258, "Vi\xeat\x81", u"Vi\u00eat\ufffd"},      // an undefined byte after a letter keeps the letter
+        {10000, "Caf\x8e", u"Caf\u00e9"},
+    };
+    for (const auto& c : cases) {
+        const TCodePage page(c.Page);
+        EXPECT_EQ(page.ToWide(c.Bytes), c.Text) << "code page " << c.Page;
+        EXPECT_EQ(page.ToWide("Format"), u"Format") << "code page " << c.Page;
+        // Each text on its own, so nothing of one is held over into the next.
+        EXPECT_EQ(page.ToWide("a"), u"a") << "code page " << c.Page;
+    }
+}

@@ -90,8 +90,9 @@ std::string DumpValueText(const TVariant& value)
     return "";
 }
 
-void DumpWorkbook(TWorkbook& workbook, std::ostream& out)
+void DumpWorkbook(TWorkbook& workbook, std::ostream& out, TPageKind page)
 {
+    const bool full = page != TPageKind::Classic;
     TSheets& sheets = workbook.Sheets();
     for (int s = 0; s < sheets.Count(); ++s) {
         TSheet& sheet = *sheets.Items(s);
@@ -106,18 +107,18 @@ void DumpWorkbook(TWorkbook& workbook, std::ostream& out)
                 if (HoldsNothingButTheMergedFlag(cell))
                     continue;
                 out << ColumnLetters(cell.Col) << cell.Row + 1 << '\t' << DumpValueKind(cell.Value()) << '\t'
-                    << DumpValueText(cell.Value()) << '\t' << DumpEscape(DisplayText(cell)) << '\t'
+                    << DumpValueText(cell.Value()) << '\t' << DumpEscape(full ? FullDisplay(cell).Filled(1) : DisplayText(cell)) << '\t'
                     << DumpEscape(AnsiToWide(cell.Formula())) << "\n";
             }
         }
     }
 }
 
-int DumpWorkbookFile(const std::string& source, const std::u16string& password, std::ostream& out)
+int DumpWorkbookFile(const std::string& source, const std::u16string& password, std::ostream& out, TPageKind page)
 {
     TXLSFile file;
     file.OpenFile(Utf8ToWide(source), password);
-    DumpWorkbook(file.Workbook(), out);
+    DumpWorkbook(file.Workbook(), out, page);
     out.flush();
     return 0;
 }

@@ -5,17 +5,22 @@
 #include <iosfwd>
 #include <string>
 
+#include "html/PageKind.h"
+
 class TWorkbook;
 class TVariant;
 
 // For each sheet "# sheet N: NAME", then per stored cell in row-major order
 // the tab-separated fields: cell name, value kind, value, display text and
 // formula text. Cells of merged areas that hold no value, formula or
-// hyperlink are left out.
-void DumpWorkbook(TWorkbook& workbook, std::ostream& out);
+// hyperlink are left out. The display text is the classic page's (the first
+// format section) or, for the full page and its fragment, the text as the
+// workbook shows it, with a fill written once.
+void DumpWorkbook(TWorkbook& workbook, std::ostream& out, TPageKind page = TPageKind::Classic);
 // Reads the file with the default switches and lists it; returns 0. Reader
 // errors pass on.
-int DumpWorkbookFile(const std::string& source, const std::u16string& password, std::ostream& out);
+int DumpWorkbookFile(const std::string& source, const std::u16string& password, std::ostream& out,
+                     TPageKind page = TPageKind::Classic);
 
 // "empty", "number", "date", "string", "boolean" or "error".
 std::string DumpValueKind(const TVariant& value);

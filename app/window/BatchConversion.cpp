@@ -83,6 +83,7 @@ void TBatchConversion::StartFile()
 
     TConversionOptions options;
     options.Password = FPassword;
+    options.Page = Page;
     // The reader reports after every record: pass on only what moves the gauge.
     auto lastPercent = std::make_shared<int>(-1);
     options.OnProgress = [this, index, total, lastPercent](double fraction) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "html/PageKind.h"
+
 class QThread;
 
 class TBatchConversion : public QObject {
@@ -31,6 +33,9 @@ public:
     void Start();
     // The batch ends after the file being converted; says so in a status line.
     void Cancel();
+
+    // The kind of page each sheet becomes; set before Start().
+    TPageKind Page = TPageKind::Classic;
 
     bool Running() const { return FRunning; }
     bool Cancelled() const { return FCancelled; }

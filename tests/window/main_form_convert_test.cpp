@@ -2,6 +2,7 @@
 // pages, the target directory message, files that fail, Abbrechen, closing
 // during a batch and the password of an encrypted workbook.
 #include <QApplication>
+#include <QComboBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 #include <filesystem>
 
 #include "WindowTestHelpers.h"
+#include "app/window/BatchConversion.h"
 #include "app/window/PasswordPrompt.h"
 #include "fixtures/TestFiles.h"
 #include "fixtures/WorkbookBuilder.h"
@@ -225,7 +227,8 @@ TEST_F(MainFormConvert, SecondClickIsAbbrechenAndStopsAfterTheCurrentFile)
     EXPECT_EQ(Form->GoBtn1->text(), QString("Abbrechen"));
     EXPECT_TRUE(Form->GoBtn1->isEnabled());
     for (QWidget* control : std::initializer_list<QWidget*> {Form->AddBtn, Form->DelBtn, Form->ImageList,
-                                                             Form->DirectoryEdit1, Form->DirectoryEdit1Button})
+                                                             Form->DirectoryEdit1, Form->DirectoryEdit1Button,
+                                                             Form->PageKindBox})
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     Form->ImageList->selectAll();
     Form->DelBtnClick();
@@ -258,6 +261,29 @@ TEST_F(MainFormConvert, SecondClickIsAbbrechenAndStopsAfterTheCurrentFile)
     Convert();
     EXPECT_EQ(StatusLines(*Form).filter("Öffne: ").size(), 4);
     EXPECT_EQ(StatusLines(*Form).back(), "4 HTML Dateien gespeichert...");
+}
+
+TEST_F(MainFormConvert, ThePageKindChosenReachesTheBatch)
+{
+    const std::string book = MakeWorkbook("books/kinds.xls", 1);
+    Start();
+    Add(book);
+    const struct {
+        QString Label;
+        TPageKind Kind;
+    } choices[] = {{"vollständig (HTML5)", TPageKind::Full}, {"klassisch", TPageKind::Classic}};
+    for (const auto& choice : choices) {
+        Form->PageKindBox->setCurrentText(choice.Label);
+        ASSERT_EQ(Form->PageKindBox->currentText(), choice.Label);
+        Gate.Install(0);
+        QTest::mouseClick(Form->GoBtn1, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Gate.Reached(); }, 60000));
+        const auto* batch = Form->findChild<TBatchConversion*>();
+        ASSERT_NE(batch, nullptr);
+        EXPECT_EQ(batch->Page, choice.Kind) << choice.Label.toStdString();
+        Gate.Remove();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->BatchRunning(); }, 60000));
+    }
 }
 
 TEST_F(MainFormConvert, ClosingDuringABatchEndsTheCurrentFileThenCloses)

@@ -2,6 +2,8 @@
 // outlive the window: the target directory, the window's placement and the
 // folder the tree starts at.
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -232,4 +234,37 @@ TEST_F(MainFormSettings, TargetDirectoryAndPlacementSurviveARestart)
     Form->show();
     EXPECT_EQ(Form->DirectoryEdit1->text(), QString("/stored/target/"));
     EXPECT_EQ(Form->size(), QSize(700, 560));
+}
+
+TEST_F(MainFormSettings, PageKindIsOfferedAndSurvivesARestart)
+{
+    Form = NewForm();
+    QStringList labels;
+    for (int i = 0; i < Form->PageKindBox->count(); ++i)
+        labels << Form->PageKindBox->itemText(i);
+    EXPECT_EQ(labels, (QStringList {"klassisch", "vollständig (HTML5)"}));
+    EXPECT_EQ(Form->SelectedPageKind(), TPageKind::Classic) << "classic unless chosen";
+    bool labelled = false;
+    for (const QLabel* each : Form->TabSheet4->findChildren<QLabel*>())
+        labelled = labelled || (each->text() == "Seitenart:" && each->buddy() == Form->PageKindBox);
+    EXPECT_TRUE(labelled) << "\"Seitenart:\" names the choice";
+
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    Form->PageKindBox->setCurrentText("vollständig (HTML5)");
+    Form->close();
+    Form.reset();
+    EXPECT_EQ(QSettings(SettingsFile, QSettings::IniFormat).value("TMainForm/PageKind").toString(), QString("full"));
+
+    Form = NewForm();
+    Form->show();
+    EXPECT_EQ(Form->SelectedPageKind(), TPageKind::Full);
+    Form->close();
+    Form.reset();
+
+    // A value this version does not know (a later one's, or edited by hand) leaves the default.
+    QSettings(SettingsFile, QSettings::IniFormat).setValue("TMainForm/PageKind", "fancy");
+    Form = NewForm();
+    Form->show();
+    EXPECT_EQ(Form->SelectedPageKind(), TPageKind::Classic);
 }

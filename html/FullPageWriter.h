@@ -1,0 +1,106 @@
+// The full page of one worksheet: an HTML5 document in UTF-8 that lays the
+// sheet out as the workbook shows it, with a bar of links to the pages of
+// the other sheets; or, as a fragment, the same bar, style sheet and table
+// without the document around them, to include in a site.
+//
+// What the markup means (for style sheets and tests that look at a page):
+//   div.quillon-sheet      holds everything; every style rule is scoped under it
+//   nav.quillon-nav        the sheets in workbook order: a[href] for a sheet with a page,
+//                          span for one without; the current sheet carries aria-current="page"
+//   table.quillon-grid     the grid; class "g" when the sheet shows gridlines
+//   col                    one per shown column, style="width:Npx"
+//   tr                     one per shown row; style="height:Npx" where it differs from the
+//                          usual height; class "frN" for the N-th frozen row (sticky)
+//   td                     one per position, or per merged area (colspan/rowspan);
+//                          class "xN": the look (the N-th distinct cell style);
+//                          "n" a number or date, "t" a text, "b" a boolean or an error value
+//                          (their alignment in General); "fcN" the N-th frozen column;
+//                          "w" a text that wraps inside its column;
+//                          "v" a text that may run over empty neighbours: its text is then
+//                          in a div.o as wide as the cell and those neighbours together,
+//                          moved left by style="margin-left:-Npx" when it runs to the left
+//   data-r, data-c         on every td: the sheet's row and column from 0 (of a merged
+//                          area, its first shown position)
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "html/PageKind.h"
+#include "html/PageTextMemo.h"
+#include "html/SheetLayout.h"
+#include "model/Cell.h"
+
+class TSheet;
+struct TLocale;
+
+// Where a page stands among the pages of its workbook.
+struct TPageLinks {
+    std::string WorkbookName;           // the workbook's file name, for the title
+    std::vector<std::string> PageNames; // by sheet: the file name of its page, empty when it has none
+};
+
+class TFullPageWriter {
+public:
+    TFullPageWriter(TSheet& sheet, TPageKind kind, TPageLinks links = {});
+
+    // As TXLSWriterHTML: the page of `range` into a file or a stream, with
+    // EFileError when they fail and EPageLimitError past the byte limit.
+    void SaveToFile(const std::string& fileName, const TRangeRect& range);
+    void SaveToStream(std::ostream& stream, const TRangeRect& range);
+    void SetByteLimit(uint64_t bytes) { FByteLimit = bytes; }
+    uint64_t BytesWritten() const { return FBytesWritten; }
+
+    // The class that scopes a page's style sheet.
+    static constexpr std::string_view ScopeClass = "quillon-sheet";
+
+private:
+    // What the page needs of one XF, worked out before the rows are made.
+    struct TLook {
+        int StyleClass = 0;
+        const std::string* NumberFormat = nullptr;
+        uint8_t HAlign = 0;
+        bool Wrap = false;
+    };
+
+    void WritePage();
+    void WriteHead();
+    void WriteNavigation();
+    void CollectLooks();
+    const TLook& LookOf(int32_t xf);
+    void WriteStyleSheet();
+    void WriteTable();
+    // What comes below the table, inside the sheet's element.
+    void WritePageEnd();
+    bool MakeRows(int first, int last, std::string& out, bool second);
+    // The XF of an empty position, as GetCell would give it; -1 on the
+    // second thread where only GetCell can tell.
+    int32_t EmptyPositionXF(int row, int col, bool second);
+    // The text of a cell, escaped for the page: the one place a position's text is made.
+    void AppendCellText(std::string& out, const TStoredCell& cell, const TLook& look, TPageTextMemo& memo) const;
+    std::string CellText(const TVariant& value, const TLook& look) const;
+
+    void Write(std::string_view piece);
+    void Flush();
+    void WriteOut(std::string_view bytes);
+
+    TSheet& FSheet;
+    TPageKind FKind;
+    TPageLinks FLinks;
+    std::ostream* FStream = nullptr;
+    TSheetLayout FLayout;
+    const TLocale* FLocale = nullptr;
+    bool FDate1904 = false;
+    std::vector<std::string> FStyleTexts; // by class
+    std::unordered_map<std::string, int> FClassOfText;
+    std::unordered_map<int32_t, TLook> FLooks; // complete before the rows are made
+    TPageTextMemo FMemos[2];
+    std::string FBuffer;
+    uint64_t FByteLimit = std::numeric_limits<uint64_t>::max();
+    uint64_t FBytesWritten = 0;
+};

@@ -1,0 +1,56 @@
+// The full page shows a cell as the workbook shows it (fixture formats.xls,
+// see make_browser_fixtures.cpp): every section of a number format with its
+// colour and condition, and rich text runs.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const h = require('./harness');
+
+const RED = [255, 0, 0], BLUE = [0, 0, 255];
+let browser, page;
+
+// Written before the full page and its display texts landed; skipped until then.
+const NO_FULL_DISPLAY = 'needs the full page with its display texts of every format section (--page=full) on main';
+const NO_RICH_TEXT = 'needs the full page with rich text runs (--page=full) on main';
+
+before(async () => {
+    const [formats] = h.convert('formats.xls', 'full-formats');
+    browser = await h.launchBrowser();
+    page = await h.openPage(browser, formats);
+});
+after(async () => {
+    if (page) await h.screenshot(page, 'full-formats');
+    await h.closeBrowser(browser);
+});
+
+const cases = [
+    { what: 'a negative in red parentheses', shown: '(255,924)', colour: RED },
+    { what: 'a value that meets the condition, in blue', shown: 'big 150', colour: BLUE },
+    { what: 'a value that does not meet it, in the cell font\'s colour', shown: 'small 50', colour: [0, 0, 0] },
+    { what: 'an accounting zero as a dash', shown: '-', colour: [0, 0, 0] },
+];
+for (const c of cases) {
+    test(`${c.what}: "${c.shown}"`, { skip: NO_FULL_DISPLAY }, async () => {
+        const f = await h.cellFacts(page, c.shown);
+        assert.ok(f, `a cell shows "${c.shown}"`);
+        assert.deepEqual(h.rgb(f.color), c.colour);
+    });
+}
+
+test('a bold run beside a plain one in one cell', { skip: NO_RICH_TEXT }, async () => {
+    const weights = await page.evaluate(() => {
+        const cell = window.__quillonFindCell('bold plain');
+        if (!cell) return null;
+        const byWord = {};
+        const walker = document.createTreeWalker(cell, NodeFilter.SHOW_TEXT);
+        for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+            const weight = Number(getComputedStyle(n.parentElement).fontWeight);
+            for (const word of n.textContent.split(/\s+/).filter(Boolean)) byWord[word] = weight;
+        }
+        return byWord;
+    });
+    assert.ok(weights, 'a cell shows "bold plain"');
+    assert.ok(weights.bold >= 700, `"bold" has weight ${weights.bold}`);
+    assert.ok(weights.plain <= 400, `"plain" has weight ${weights.plain}`);
+});

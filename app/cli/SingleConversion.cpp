@@ -16,6 +16,7 @@
 #include "app/cli/JsonText.h"
 #include "app/cli/Messages.h"
 #include "platform/FileSystem.h"
+#include "reading/XLSProtect.h"
 
 namespace {
 
@@ -86,7 +87,6 @@ template <typename TWork>
 int WithSource(const TCommandLine& line, TWork work)
 {
     const std::string& source = line.Files[0];
-    const bool passwordGiven = !line.Options.Password.empty();
     try {
         std::optional<TStandardInputCopy> copy;
         if (source == "-")
@@ -105,7 +105,7 @@ int WithSource(const TCommandLine& line, TWork work)
         std::cerr << Prefixed(error.Path() + ": " + Say(TMessage::CannotCreateDirectory, {reason})) << "\n";
     } catch (const std::exception& error) {
         std::cout.flush();
-        std::cerr << Prefixed(source + ": " + FailureReason(error, passwordGiven)) << "\n";
+        std::cerr << Prefixed(source + ": " + FailureReason(error)) << "\n";
     }
     return 1;
 }
@@ -140,12 +140,12 @@ std::optional<std::string> SourceProblem(const std::string& path)
     return std::nullopt;
 }
 
-std::string FailureReason(const std::exception& error, bool passwordGiven)
+std::string FailureReason(const std::exception& error)
 {
     if (dynamic_cast<const std::bad_alloc*>(&error))
         return Say(TMessage::OutOfMemory);
-    if (std::strcmp(error.what(), "Error: file is protected, and password is invalid!") == 0)
-        return Say(passwordGiven ? TMessage::WrongPassword : TMessage::NeedPassword);
+    if (const auto* refused = dynamic_cast<const EPasswordRefused*>(&error))
+        return Say(refused->PasswordGiven ? TMessage::WrongPassword : TMessage::NeedPassword);
     return ErrorMessageText(error);
 }
 

@@ -23,4 +23,4 @@ std::optional<std::string> SourceProblem(const std::string& path);
 
 // The reason of a failed read or write as the user sees it: the library's
 // own text where no clearer one applies.
-std::string FailureReason(const std::exception& error, bool passwordGiven);
+std::string FailureReason(const std::exception& error);

@@ -14,8 +14,9 @@ of TARGET: TARGET.htm, TARGET0.htm, TARGET1.htm, ... (existing files stay).
 A TARGET that is a directory, or ends in "/", takes pages named after the
 workbook (DIRECTORY/book.htm, DIRECTORY/book0.htm, ...). Directories are
 created when the first page is written. SOURCE "-" reads standard input.
-Reads workbooks of Excel 2.x to Excel 2003 (BIFF2 to BIFF8), also those
-encrypted with RC4 (with the default password or --password).
+Reads workbooks of Excel 2.x to Excel 2003 (BIFF2 to BIFF8), also encrypted
+ones (RC4, RC4 CryptoAPI or XOR obfuscation; the default password or
+--password).
 
 Options:
   -h, --help             show this help and end
@@ -31,7 +32,8 @@ Options:
                          sheet and no document around them, for embedding;
                          pictures inline)
       --inline-images    pictures as data: URLs in the page
-  -p, --password=PW      the opening password of an encrypted workbook
+  -p, --password=PW      the opening password of an encrypted workbook (RC4,
+                         RC4 CryptoAPI or XOR obfuscation)
       --max-output=SIZE  all pages of a workbook together at most SIZE bytes;
                          beyond it the workbook fails, none of its pages stays
       --dump             list every stored cell (UTF-8) instead of writing pages
@@ -74,8 +76,8 @@ Ist ZIEL ein Verzeichnis oder endet es auf "/", heißen die Seiten nach der
 Arbeitsmappe (VERZEICHNIS/mappe.htm, VERZEICHNIS/mappe0.htm, ...).
 Verzeichnisse entstehen erst mit der ersten Seite. QUELLE "-" liest die
 Standardeingabe. Gelesen werden Arbeitsmappen von Excel 2.x bis Excel 2003
-(BIFF2 bis BIFF8), auch mit RC4 verschlüsselte (Standardkennwort oder
---password).
+(BIFF2 bis BIFF8), auch verschlüsselte (RC4, RC4 CryptoAPI oder
+XOR-Verschleierung; Standardkennwort oder --password).
 Der Aufruf per Kommandozeile ist auch möglich:
   quillon /pfad/test.xls /pfad/out/out.htm
 
@@ -93,9 +95,11 @@ Optionen:
                          (Navigation und Tabelle mit eigenem Stil, ohne
                          Dokumentrahmen, zum Einbetten; Bilder eingebettet)
       --inline-images    Bilder als data:-URLs in der Seite
-  -p, --password=KENNWORT  Kennwort einer verschlüsselten Arbeitsmappe
+  -p, --password=KENNWORT  Kennwort einer verschlüsselten Arbeitsmappe (RC4,
+                         RC4 CryptoAPI oder XOR-Verschleierung)
       --max-output=GRÖSSE  alle Seiten einer Arbeitsmappe zusammen höchstens
-                         so viele Bytes; sonst Abbruch, keine ihrer Seiten bleibt
+                         so viele Bytes; sonst Abbruch, keine ihrer Seiten
+                         bleibt
       --dump             Zellen der Arbeitsmappe als Liste ausgeben (UTF-8)
       --window           das Fenster mit den DATEIEN in der Liste öffnen
 
@@ -109,7 +113,8 @@ Viele Arbeitsmappen (jede in einem eigenen Kindprozess):
   -j, --jobs=N           N Arbeitsmappen zugleich (Vorgabe: die Kerne)
       --timeout=SEKUNDEN eine Arbeitsmappe nach SEKUNDEN abbrechen
                          (Vorgabe 60; 0: nie)
-      --max-memory=GRÖSSE  Adressraum je Arbeitsmappe (Vorgabe 2G; 0: unbegrenzt)
+      --max-memory=GRÖSSE  Adressraum je Arbeitsmappe (Vorgabe 2G;
+                         0: unbegrenzt)
       --report=DATEI     je Arbeitsmappe ein JSON-Objekt als Zeile an DATEI
                          anhängen ("-": stdout): source, status, reason,
                          seconds, pages

@@ -11,9 +11,6 @@ const h = require('./harness');
 let browser;
 const pages = {};
 
-// Written before links reached the pages; skipped until then.
-const NO_LINKS = 'needs hyperlinks read from the workbook and written on the full page (--page=full) on main';
-
 before(async () => {
     pages.full = h.convert('links.xls', 'full-links');
     pages.classic = h.convert('links.xls', 'classic-links', ['--page=classic']);
@@ -34,7 +31,7 @@ async function linkIn(page, text) {
 }
 
 for (const kind of ['classic', 'full']) {
-    test(`a web link goes to its address (${kind} page)`, { skip: NO_LINKS }, async () => {
+    test(`a web link goes to its address (${kind} page)`, async () => {
         const page = await h.openPage(browser, pages[kind][0]);
         const link = await linkIn(page, 'web link');
         assert.ok(link, 'the cell is a link');
@@ -43,7 +40,7 @@ for (const kind of ['classic', 'full']) {
     });
 }
 
-test("a link to a cell of another sheet opens that sheet's page at the cell", { skip: NO_LINKS }, async () => {
+test("a link to a cell of another sheet opens that sheet's page at the cell", async () => {
     const page = await h.openPage(browser, pages.full[0]);
     const link = await linkIn(page, 'inner link');
     assert.ok(link, 'the cell is a link');

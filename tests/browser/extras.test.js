@@ -88,24 +88,27 @@ for (const kind of ['classic', 'full']) {
     });
 }
 
-test("a comment's text shows on hover", { skip: 'needs comments on the full page, and a comments.xls fixture written with the NOTE, OBJ and TXO writers of tests/fixtures (both still to land)' }, async () => {
+test("a comment's text shows on hover", async () => {
     const [file] = h.convert('comments.xls', 'full-comments');
     const page = await h.openPage(browser, file);
-    const visibleText = () => page.evaluate(() => document.body.innerText);
-    assert.doesNotMatch(await visibleText(), /A note on this cell/, 'hidden until hovered');
-    const cell = await h.cellFacts(page, 'commented');
-    await page.mouse.move((cell.cell.left + cell.cell.right) / 2, (cell.cell.top + cell.cell.bottom) / 2);
-    const shown = await page.evaluate(() => {
+    // The note's text where it shows beside its cell, over the table (the
+    // list of all comments under the table names it too, for print and
+    // screen readers).
+    const shownBesideCell = () => page.evaluate(() => {
+        const table = document.querySelector('table').getBoundingClientRect();
         const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
         for (let n = walker.nextNode(); n; n = walker.nextNode()) {
-            if (n.textContent.includes('A note on this cell') && n.parentElement.checkVisibility({ visibilityProperty: true })) {
-                const r = n.parentElement.getBoundingClientRect();
-                if (r.width > 0 && r.height > 0) return true;
-            }
+            if (!n.textContent.includes('A note on this cell')) continue;
+            if (!n.parentElement.checkVisibility({ visibilityProperty: true })) continue;
+            const r = n.parentElement.getBoundingClientRect();
+            if (r.width > 0 && r.height > 0 && r.top < table.bottom) return true;
         }
         return false;
     });
-    assert.ok(shown, 'the comment shows while the pointer is over its cell');
+    assert.equal(await shownBesideCell(), false, 'hidden until hovered');
+    const cell = await h.cellFacts(page, 'commented');
+    await page.mouse.move((cell.cell.left + cell.cell.right) / 2, (cell.cell.top + cell.cell.bottom) / 2);
+    assert.equal(await shownBesideCell(), true, 'the comment shows while the pointer is over its cell');
     await h.screenshot(page, 'full-comment-hover');
     await page.close();
 });

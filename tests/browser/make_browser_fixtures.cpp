@@ -6,11 +6,13 @@
 //   formats.xls  display texts: a red negative in parentheses, a colour chosen
 //                by a condition, an accounting zero, a cell with a bold run;
 //   links.xls    hyperlinks: a web address, a place in the workbook, and
-//                hostile addresses (a javascript: one, one with a quote).
+//                hostile addresses (a javascript: one, one with a quote);
+//   comments.xls a commented cell (NOTE with its OBJ and TXO).
 #include <cstdio>
 #include <exception>
 #include <string>
 
+#include "fixtures/NoteRecords.h"
 #include "fixtures/TestFiles.h"
 #include "fixtures/WorkbookBuilder.h"
 
@@ -156,6 +158,22 @@ void WriteLinks(const std::string& dir)
     Save(dir, "links.xls", book);
 }
 
+// A cell "commented" whose comment shows only on hover or focus.
+void WriteComments(const std::string& dir)
+{
+    TWorkbookBuilder book;
+    book.Font().Font().Font().Font();
+    book.XF();
+    TSheetBuilder& sheet = book.Sheet(u"Notes");
+    sheet.Record(BiffId::ColInfo, ColInfo(1, 1, 16 * 256, false));
+    sheet.Label(1, 1, u"commented").Label(6, 4, u"further down");
+    sheet.Record(BiffId::Window2, Window2(false));
+    sheet.Record(BiffId::Obj, ObjBody(0x19, 1))
+        .Record(BiffId::Txo, TxoBody(u"A note on this cell", false))
+        .Record(BiffId::Note, NoteBody(1, 1, 1, u"Anna"));
+    Save(dir, "comments.xls", book);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -169,6 +187,7 @@ int main(int argc, char** argv)
         WriteLayout(dir);
         WriteFormats(dir);
         WriteLinks(dir);
+        WriteComments(dir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_browser_fixtures: %s\n", e.what());
         return 1;

@@ -209,7 +209,12 @@ void TXLSReader::AppendXF()
     if (rec.FontIndex > 3) --rec.FontIndex;
     // BIFF2-4 number formats are numbered by their order in the file.
     const uint16_t code = FVersion <= 4 ? uint16_t(OlderFormatCodes + rec.FormatIndex) : rec.FormatIndex;
-    const int position = FWorkbook.FormatStrings().PositionOf(code);
+    int position = FWorkbook.FormatStrings().PositionOf(code);
+    // Codes 27-36 and 50-58 are the East Asian built-in dates ([MS-XLS]
+    // 2.4.126), which a file names without a FORMAT record: they show as the
+    // short date of the locale, as code 14 does.
+    if (position < 0 && FVersion >= 5 && ((code >= 27 && code <= 36) || (code >= 50 && code <= 58)))
+        position = FWorkbook.FormatStrings().PositionOf(14);
     rec.FormatIndex = uint16_t(position < 0 ? 0 : position);
     xfs.Append();
     FCursor->Consumed = true;

@@ -115,6 +115,7 @@ int ConvertWorkbook(const std::string& source, const std::string& directory, con
     TPageOptions page;
     page.Kind = options.Page;
     page.Utf8 = options.Utf8;
+    page.InlineImages = options.InlineImages;
     std::vector<std::string> planned;
     if (options.Page != TPageKind::Classic) {
         std::vector<bool> hasPage;

@@ -10,6 +10,7 @@
 #include "html/CommentMarkup.h"
 #include "html/FullCellStyle.h"
 #include "html/LinkTargets.h"
+#include "html/PagePictures.h"
 #include "html/TextOverflow.h"
 #include "html/XLSWriterHTML.h"
 #include "model/Sheet.h"
@@ -99,13 +100,23 @@ TFullPageWriter::TFullPageWriter(TSheet& sheet, TPageKind kind, TPageLinks links
 
 void TFullPageWriter::SaveToFile(const std::string& fileName, const TRangeRect& range)
 {
-    SavePageFile(fileName, [&](std::ostream& stream) { SaveToStream(stream, range); });
+    FPageFileName = fileName;
+    SavePageFile(fileName, [&](std::ostream& stream) { WriteTo(stream, range); });
 }
 
 void TFullPageWriter::SaveToStream(std::ostream& stream, const TRangeRect& range)
 {
+    FPageFileName.clear();
+    WriteTo(stream, range);
+}
+
+void TFullPageWriter::WriteTo(std::ostream& stream, const TRangeRect& range)
+{
     FLayout.Build(FSheet, range);
+    FPictureBytes = 0;
+    FSink.SetByteLimit(FByteLimit);
     FSink.Run(stream, [this] { WritePage(); });
+    FPictureMarkup = {};
     FLooks = {};
     FStyleTexts = {};
     FClassOfText = {};
@@ -118,6 +129,7 @@ void TFullPageWriter::WritePage()
 {
     FLocale = &UserLocale();
     FDate1904 = FSheet.Workbook() && FSheet.Workbook()->Date1904;
+    PreparePictures();
     CollectLooks();
     CollectNotes();
     const bool document = FKind != TPageKind::Fragment;
@@ -272,13 +284,21 @@ void TFullPageWriter::WriteStyleSheet()
     css += s + "table.quillon-grid td.v{overflow:visible}\n";
     if (!FSheet.Notes().Comments.empty())
         css += CommentStyleRules();
+    if (!FPictureMarkup.empty()) {
+        // Over the grid and its frozen panes, as the sheet draws them.
+        css += s + "div.qp{position:relative}\n";
+        css += s + ".qp-img,.quillon-sheet .qp-file{position:absolute;z-index:4;box-sizing:border-box}\n";
+        css += s + ".qp-file{display:flex;align-items:center;justify-content:center;overflow:hidden;"
+                   "border:1px dashed #A0A0A0;background-color:#FFFFFF;font-family:sans-serif;font-size:9pt}\n";
+    }
     css += "</style>\n";
     Write(css);
 }
 
 void TFullPageWriter::WriteTable()
 {
-    std::string head = "<table class=\"quillon-grid";
+    std::string head = FPictureMarkup.empty() ? "" : "<div class=\"qp\">\n";
+    head += "<table class=\"quillon-grid";
     if (FLayout.GridLines)
         head += " g";
     head += "\" style=\"width:" + Pixels(FLayout.Width()) + "\">\n<colgroup>";
@@ -294,6 +314,84 @@ void TFullPageWriter::WriteTable()
         rows.WriteAll([this](std::string_view text) { Write(text); });
     }
     Write("</tbody>\n</table>\n");
+    if (!FPictureMarkup.empty()) {
+        Write(FPictureMarkup);
+        Write("</div>\n");
+    }
+}
+
+void TFullPageWriter::PreparePictures()
+{
+    FPictureMarkup.clear();
+    const TWorkbook* book = FSheet.Workbook();
+    const TXLSImages& images = FSheet.Images();
+    const bool embed = FInlineImages || FKind == TPageKind::Fragment || FPageFileName.empty();
+    // The folder beside the page: "out/book_files" for "out/book.htm".
+    const size_t slash = FPageFileName.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::string base = FPageFileName.substr(nameStart);
+    if (const size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0)
+        base.resize(dot);
+    const std::string folder = PictureFolderOf(base);
+    const std::string folderPath = FPageFileName.substr(0, nameStart) + folder;
+
+    const TPageGrid grid {[this](int col) { return ColumnPixelsOf(FSheet, col); },
+                          [this](int row) { return RowPixelsOf(FSheet, row); }, FLayout.Range.FirstCol,
+                          FLayout.Range.FirstRow};
+    const bool german = PageLanguage() == "de";
+    struct TSource {
+        std::string Url; // empty: nothing to show
+        std::string FileName;
+        bool Shown = false;
+    };
+    std::unordered_map<int, TSource> sources; // by store entry: a picture placed twice is written once
+    for (int i = 0; book && i < images.Count(); ++i) {
+        const TXLSImage& image = *images.Items(i);
+        if (image.Picture < 0 || size_t(image.Picture) >= book->Pictures.size())
+            continue;
+        auto [source, added] = sources.try_emplace(image.Picture);
+        if (added) {
+            const TPageImage picture = PageImageOf(book->Pictures[size_t(image.Picture)]);
+            if (picture.Bytes.empty())
+                continue;
+            // Our own names, never one from the file.
+            source->second.FileName = PictureFileName(image.Picture + 1, picture.Extension);
+            source->second.Shown = picture.Shown;
+            if (embed) {
+                source->second.Url = DataUrl(picture.MimeType, picture.Bytes);
+            } else {
+                if (picture.Bytes.size() > FByteLimit - FPictureBytes)
+                    throw EPageLimitError();
+                if (!ForceDirectories(folderPath))
+                    throw EFileError(EFileError::CreateMessage(folderPath));
+                const std::string& bytes = picture.Bytes;
+                SavePageFile(folderPath + "/" + source->second.FileName, [&](std::ostream& stream) {
+                    stream.write(bytes.data(), std::streamsize(bytes.size()));
+                });
+                FPictureBytes += picture.Bytes.size();
+                source->second.Url = UrlOfFileName(folder) + "/" + UrlOfFileName(source->second.FileName);
+            }
+        }
+        const TSource& from = source->second;
+        if (from.Url.empty())
+            continue;
+        const TPictureBox box = PictureBoxOf(image.Anchor, grid);
+        const std::string style = "left:" + Pixels(box.Left) + ";top:" + Pixels(box.Top) +
+                                  ";width:" + Pixels(box.Width) + ";height:" + Pixels(box.Height);
+        const std::string alt = (german ? "Bild " : "Picture ") + std::to_string(i + 1);
+        const std::string url = TXLSWriterHTML::HTMLAttributeText(from.Url);
+        if (from.Shown) {
+            FPictureMarkup +=
+                "<img class=\"qp-img\" src=\"" + url + "\" alt=\"" + alt + "\" style=\"" + style + "\">\n";
+        } else {
+            // A metafile: a link to its file in the picture's place.
+            const std::string extension = from.FileName.substr(from.FileName.rfind('.') + 1);
+            FPictureMarkup += "<a class=\"qp-file\" href=\"" + url + "\" download=\"" + from.FileName +
+                              "\" style=\"" + style + "\">" + alt + " (" + extension + ")</a>\n";
+        }
+    }
+    // The page keeps to what the picture files left of the limit.
+    FSink.SetByteLimit(FByteLimit - FPictureBytes);
 }
 
 void TFullPageWriter::WritePageEnd()

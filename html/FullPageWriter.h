@@ -24,6 +24,11 @@
 //   a[href][title]         a cell's link, around its text; title: the link's tooltip
 //   td.qn[tabindex]        a commented cell (red corner), holding span.qn-box[role=note]
 //   section.qn-list        after the table: every comment, linked to its cell
+//   div.qp                 around the table when the sheet places pictures (position:relative)
+//   img.qp-img             a picture over the grid at its anchor (position:absolute, its box in px);
+//                          src: a file in the folder beside the page (BOOK_files/), or a data: URL
+//   a.qp-file              in place of an img for a picture a browser cannot show (a metafile):
+//                          a link to its file, in the same box
 #pragma once
 
 #include <cstdint>
@@ -56,12 +61,17 @@ class TFullPageWriter {
 public:
     TFullPageWriter(TSheet& sheet, TPageKind kind, TPageLinks links = {});
 
+    // Pictures as data: URLs in the page instead of files beside it. A
+    // fragment and a page written to a stream always embed them.
+    void SetInlineImages(bool inlineImages) { FInlineImages = inlineImages; }
+
     // As TXLSWriterHTML: the page of `range` into a file or a stream, with
     // EFileError when they fail and EPageLimitError past the byte limit.
     void SaveToFile(const std::string& fileName, const TRangeRect& range);
     void SaveToStream(std::ostream& stream, const TRangeRect& range);
-    void SetByteLimit(uint64_t bytes) { FSink.SetByteLimit(bytes); }
-    uint64_t BytesWritten() const { return FSink.BytesWritten(); }
+    void SetByteLimit(uint64_t bytes) { FByteLimit = bytes; }
+    // The page's bytes and those of the picture files written beside it.
+    uint64_t BytesWritten() const { return FSink.BytesWritten() + FPictureBytes; }
 
     // The class that scopes a page's style sheet.
     static constexpr std::string_view ScopeClass = "quillon-sheet";
@@ -78,6 +88,7 @@ private:
         TFontRecord Font {};
     };
 
+    void WriteTo(std::ostream& stream, const TRangeRect& range);
     void WritePage();
     void WriteHead();
     void WriteNavigation();
@@ -99,10 +110,20 @@ private:
 
     void Write(std::string_view piece) { FSink.Write(piece); }
 
+    // The markup of the sheet's pictures, their files written beside the page
+    // (within the byte limit) unless they are embedded.
+    void PreparePictures();
+
+
     TSheet& FSheet;
     TPageKind FKind;
     TPageLinks FLinks;
     TPageSink FSink;
+    uint64_t FByteLimit = std::numeric_limits<uint64_t>::max();
+    bool FInlineImages = false;
+    std::string FPageFileName;    // empty when the page goes to a stream
+    std::string FPictureMarkup;   // the sheet's pictures, over the table
+    uint64_t FPictureBytes = 0;   // of the picture files written
     TSheetLayout FLayout;
     const TLocale* FLocale = nullptr;
     bool FDate1904 = false;

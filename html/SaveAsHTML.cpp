@@ -25,6 +25,7 @@ uint64_t SaveAsHTML(TSheet& sheet, const std::string& fileName, const TPageOptio
         return 0;
     TFullPageWriter writer(sheet, options.Kind, options.Links);
     writer.SetByteLimit(options.ByteLimit);
+    writer.SetInlineImages(options.InlineImages);
     writer.SaveToFile(fileName, range);
     return writer.BytesWritten();
 }

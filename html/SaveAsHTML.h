@@ -22,7 +22,8 @@ uint64_t SaveAsHTML(TSheet& sheet, const std::string& fileName, bool utf8 = fals
 struct TPageOptions {
     TPageKind Kind = TPageKind::Classic;
     bool Utf8 = false; // of the classic page
-    uint64_t ByteLimit = std::numeric_limits<uint64_t>::max();
+    uint64_t ByteLimit = std::numeric_limits<uint64_t>::max(); // the page and its picture files
+    bool InlineImages = false; // the full page's pictures as data: URLs, not files beside it
     TPageLinks Links;
 };
 // The same for every kind of page.

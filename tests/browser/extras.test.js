@@ -113,7 +113,7 @@ test("a comment's text shows on hover", async () => {
     await page.close();
 });
 
-test('a picture loads and lies over the cells of its anchor', { skip: 'needs pictures on the full page, and a pictures.xls fixture written with the drawing writers of tests/fixtures (both still to land)' }, async () => {
+test('a picture loads and lies over the cells of its anchor', async () => {
     // The fixture anchors a picture from B2 to D5 (whole cells).
     const [file] = h.convert('pictures.xls', 'full-pictures');
     const page = await h.openPage(browser, file);

@@ -8,13 +8,17 @@
 //   links.xls    hyperlinks: a web address, a place in the workbook, and
 //                hostile addresses (a javascript: one, one with a quote);
 //   comments.xls a commented cell (NOTE with its OBJ and TXO).
+//   pictures.xls a PNG placed from the top-left corner of B2 to the
+//                bottom-right corner of D5, under a text in A1.
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "fixtures/NoteRecords.h"
+#include "fixtures/DrawingWriter.h"
 #include "fixtures/TestFiles.h"
 #include "fixtures/WorkbookBuilder.h"
+#include "html/PngEncoder.h"
 
 namespace {
 
@@ -174,6 +178,22 @@ void WriteComments(const std::string& dir)
     Save(dir, "comments.xls", book);
 }
 
+void WritePictures(const std::string& dir)
+{
+    TWorkbookBuilder book;
+    book.Font().Font().Font().Font();
+    book.XF();
+    std::string rgb;
+    for (int i = 0; i < 40 * 20; ++i)
+        rgb += std::string(i % 2 ? "\x20\x60\xC0" : "\xF0\xA0\x20", 3);
+    AddPictureStore(book, {{.Format = TPictureFormat::Png, .Bytes = EncodePng(40, 20, rgb)}});
+    TSheetBuilder& sheet = book.Sheet(u"Pictures");
+    sheet.Label(0, 0, u"pictures");
+    PlacePictures(sheet, {{.Pib = 1, .Anchor = {1, 0, 1, 0, 4, 0, 5, 0}}});
+    sheet.Record(BiffId::Window2, Window2(false));
+    Save(dir, "pictures.xls", book);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,6 +208,7 @@ int main(int argc, char** argv)
         WriteFormats(dir);
         WriteLinks(dir);
         WriteComments(dir);
+        WritePictures(dir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_browser_fixtures: %s\n", e.what());
         return 1;

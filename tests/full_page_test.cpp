@@ -360,3 +360,30 @@ TEST(FullPageDisplay, CellsShowTheirFormatsColoursFillsAndRuns)
     EXPECT_TRUE(std::regex_search(td, std::regex(R"(<span style="[^"]*">\ plain</span>(</div>)?</td>)"))) << td;
     EXPECT_FALSE(std::regex_search(td, std::regex(R"(bold;[^"]*"> plain)"))) << td;
 }
+
+// What a table cell cannot take goes on an inner box around the text:
+// rotation, letters stacked upright and the cell font's super-/subscript.
+TEST_F(FullPageTest, RotatedStackedAndRaisedTextsSitInAnInnerBox)
+{
+    Text(0, 0, u"up");
+    Cell(0, 0).SetRotation(90);
+    Text(0, 1, u"stack");
+    Cell(0, 1).SetRotation(255);
+    Cell(0, 2).SetValue(TVariant::Double(2));
+    Cell(0, 2).SetFontScript(1);
+    Text(0, 3, u"flat");
+    const std::string page = PageOf(Sheet);
+    const struct {
+        int Col;
+        std::string Expected;
+    } cases[] = {
+        {0, "<span style=\"display: inline-block; transform: rotate(-90deg);\">up</span></td>"},
+        {1, "<span style=\"display: inline-block; writing-mode: vertical-rl; text-orientation: upright;\">stack</span></td>"},
+        {2, "<span style=\"vertical-align: super; font-size: smaller;\">2</span></td>"},
+        {3, "\">flat</td>"},
+    };
+    for (const auto& c : cases) {
+        const std::string td = CellOf(page, 0, c.Col);
+        EXPECT_NE(td.find(c.Expected), std::string::npos) << td;
+    }
+}

@@ -458,7 +458,8 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
             TPosition& p = positions[at];
             AppendCellText(p.Text, cells.Stored(p.Index), *p.Look, r.WidthPx, memo);
             p.TextReady = true;
-            r.TextWidthPx = EstimateTextWidthPx(p.Text, p.Look->Font);
+            // Measured on the shown text, not on its markup (runs, colour, box).
+            r.TextWidthPx = EstimateTextWidthPx(WideToUtf8(Display(cells.Stored(p.Index), *p.Look).Text), p.Look->Font);
         }
         const std::vector<TOverflowSpan> spans = RowOverflow(room);
 
@@ -591,9 +592,7 @@ std::string TFullPageWriter::CellText(const TStoredCell& cell, const TLook& look
     if (value.IsWide() || value.IsString())
         if (const TTextRuns* runs = FSheet.Notes().RunsAt(cell.Row, cell.Col))
             return RichText(value.IsWide() ? value.AsWide() : AnsiToWide(value.AsString()), *runs, look);
-    const TStyleTables& tables = *FSheet.StyleTables();
-    const TPalette& palette = tables.Palette ? *tables.Palette : TPalette::Default();
-    const TFullDisplay display = FullDisplayText(*look.Format, value, *FLocale, FDate1904, palette);
+    const TFullDisplay display = Display(cell, look);
     const int room = widthPx - 2 * CellPaddingPx;
     std::string shown;
     if (display.HasFill()) {
@@ -610,6 +609,13 @@ std::string TFullPageWriter::CellText(const TStoredCell& cell, const TLook& look
     if (!display.HasColor)
         return escaped;
     return "<span style=\"color:" + CSSColor(display.Color) + "\">" + escaped + "</span>";
+}
+
+TFullDisplay TFullPageWriter::Display(const TStoredCell& cell, const TLook& look) const
+{
+    const TStyleTables& tables = *FSheet.StyleTables();
+    const TPalette& palette = tables.Palette ? *tables.Palette : TPalette::Default();
+    return FullDisplayText(*look.Format, cell.Value(), *FLocale, FDate1904, palette);
 }
 
 std::string TFullPageWriter::RichText(const std::u16string& text, const TTextRuns& runs, const TLook& look) const

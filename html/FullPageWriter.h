@@ -40,6 +40,7 @@
 #include "html/SheetLayout.h"
 #include "model/Cell.h"
 #include "model/SheetNotes.h"
+#include "styles/FullDisplay.h"
 #include "styles/XLSFont.h"
 #include "styles/XLSFormatXF.h"
 
@@ -107,6 +108,8 @@ private:
     void AppendCellText(std::string& out, const TStoredCell& cell, const TLook& look, int widthPx,
                         TPageTextMemo& memo) const;
     std::string CellText(const TStoredCell& cell, const TLook& look, int widthPx) const;
+    // The cell's value under every section of its number format.
+    TFullDisplay Display(const TStoredCell& cell, const TLook& look) const;
     // A text with formatting runs: each run in a span with its font.
     std::string RichText(const std::u16string& text, const TTextRuns& runs, const TLook& look) const;
 

@@ -359,6 +359,8 @@ TEST(FullPageDisplay, CellsShowTheirFormatsColoursFillsAndRuns)
     EXPECT_TRUE(std::regex_search(td, std::regex(R"(<span style="[^"]*font-weight: bold;[^"]*">bold</span>)"))) << td;
     EXPECT_TRUE(std::regex_search(td, std::regex(R"(<span style="[^"]*">\ plain</span>(</div>)?</td>)"))) << td;
     EXPECT_FALSE(std::regex_search(td, std::regex(R"(bold;[^"]*"> plain)"))) << td;
+    // The short text fits its wide column: its markup does not count as its width.
+    EXPECT_EQ(td.find("class=\"o\""), std::string::npos) << td;
 }
 
 // What a table cell cannot take goes on an inner box around the text:

@@ -18,6 +18,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
+#include "styles/FullDisplay.h"
 #include "styles/XLSFormat.h"
 #include "styles/XLSFormatStr.h"
 
@@ -244,9 +245,14 @@ const TFullPageWriter::TLook& TFullPageWriter::LookOf(int32_t xfIndex)
     for (int k = 0; k < 5; ++k)
         look.StyleClass[k] = StyleClassOf(FullCellStyle(format, kKinds[k]) + covers);
     look.StyleClass[5] = StyleClassOf(FullCellStyle(format, TCellValueKind::Text, true) + covers);
-    static const std::string general;
+    static const TNumberFormat general {0, std::string()};
     const TFormatStrings& formats = *tables.FormatStrings;
-    look.NumberFormat = look.XF.FormatIndex < formats.Count() ? &formats.At(look.XF.FormatIndex).Format : &general;
+    look.Format = look.XF.FormatIndex < formats.Count() ? &formats.At(look.XF.FormatIndex) : &general;
+    look.NumberFormat = &look.Format->Format;
+    const std::string formatClass = FormatClassOf(*look.Format);
+    look.GeneralFormat = formatClass == "general";
+    look.TextAsIs = look.NumberFormat->empty() || *look.NumberFormat == "@" || formatClass == "general";
+    look.TextBox = FullTextBoxStyle(format);
     return look;
 }
 
@@ -548,9 +554,10 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
             if (r.Kind != TCellValueKind::Text || r.Merged || r.Wraps || !emptyBeside)
                 continue;
             TPosition& p = positions[at];
-            AppendCellText(p.Text, cells.Stored(p.Index), *p.Look, memo);
+            AppendCellText(p.Text, cells.Stored(p.Index), *p.Look, r.WidthPx, memo);
             p.TextReady = true;
-            r.TextWidthPx = EstimateTextWidthPx(p.Text, p.Look->Font);
+            // Measured on the shown text, not on its markup (runs, colour, box).
+            r.TextWidthPx = EstimateTextWidthPx(WideToUtf8(Display(cells.Stored(p.Index), *p.Look).Text), p.Look->Font);
         }
         const std::vector<TOverflowSpan> spans = RowOverflow(room);
 
@@ -567,6 +574,13 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
             out += "px\"";
         }
         out += ">\n";
+        // The room of a position's text: its column, or its merged area's shown columns.
+        const auto AreaWidth = [this](size_t at, int colspan) {
+            int width = 0;
+            for (size_t n = at; n < at + size_t(colspan) && n < FLayout.ColumnPixels.size(); ++n)
+                width += FLayout.ColumnPixels[n];
+            return width;
+        };
         for (size_t at = 0; at < shown; ++at) {
             const TPosition& p = positions[at];
             if (p.Covered)
@@ -636,7 +650,7 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                 if (p.TextReady)
                     out += p.Text;
                 else
-                    AppendCellText(out, cells.Stored(p.Index), *p.Look, memo);
+                    AppendCellText(out, cells.Stored(p.Index), *p.Look, AreaWidth(at, p.Colspan), memo);
                 if (!link.empty())
                     out += "</a>";
                 if (runs)
@@ -651,20 +665,82 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
     return true;
 }
 
-void TFullPageWriter::AppendCellText(std::string& out, const TStoredCell& cell, const TLook& look,
+void TFullPageWriter::AppendCellText(std::string& out, const TStoredCell& cell, const TLook& look, int widthPx,
                                      TPageTextMemo& memo) const
 {
-    AppendThroughMemo(memo, out, cell, look.NumberFormat,
-                      [&](std::string& text) { text += CellText(cell.Value(), look); });
+    if (!look.TextBox.empty())
+        out += "<span style=\"" + TXLSWriterHTML::HTMLAttributeText(look.TextBox) + "\">";
+    const TVariant& value = cell.Value();
+    // The memo keys a text by its value alone: only a text its format shows
+    // as it is, without runs, goes through it. A number's text depends on
+    // its column's width (fill, fitting), so it is made each time.
+    const bool text = value.IsWide() || value.IsString();
+    if (text && look.TextAsIs && !FSheet.Notes().RunsAt(cell.Row, cell.Col))
+        AppendThroughMemo(memo, out, cell, look.NumberFormat,
+                          [&](std::string& piece) { piece += CellText(cell, look, widthPx); });
+    else
+        out += CellText(cell, look, widthPx);
+    if (!look.TextBox.empty())
+        out += "</span>";
 }
 
-std::string TFullPageWriter::CellText(const TVariant& value, const TLook& look) const
+std::string TFullPageWriter::CellText(const TStoredCell& cell, const TLook& look, int widthPx) const
 {
-    if (!value.IsNumeric())
-        return Escaped(DisplayTextOf(value, std::string(), *FLocale));
-    const std::string text = NumberText(*look.NumberFormat, value, *FLocale, FDate1904);
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return Escaped(AnsiToWide(text));
-    return TXLSWriterHTML::HTMLAttributeText(text);
+    const TVariant& value = cell.Value();
+    if (value.IsWide() || value.IsString())
+        if (const TTextRuns* runs = FSheet.Notes().RunsAt(cell.Row, cell.Col))
+            return RichText(value.IsWide() ? value.AsWide() : AnsiToWide(value.AsString()), *runs, look);
+    const TFullDisplay display = Display(cell, look);
+    const int room = widthPx - 2 * CellPaddingPx;
+    std::string shown;
+    if (display.HasFill()) {
+        // As many fill characters as fit beside the text, at least one.
+        const int textPx = EstimateTextWidthPx(WideToUtf8(display.Text), look.Font);
+        const int fillPx = std::max(1, EstimateTextWidthPx(WideToUtf8(std::u16string(1, display.Fill)), look.Font));
+        shown = WideToUtf8(display.Filled(size_t(std::max(1, (room - textPx) / fillPx))));
+    } else {
+        shown = WideToUtf8(display.Text);
+    }
+    if (value.IsNumeric() && !display.HasFill())
+        shown = FitNumberText(value.AsDouble(), shown, look.GeneralFormat, look.Font, widthPx, *FLocale);
+    std::string escaped = TXLSWriterHTML::HTMLAttributeText(shown);
+    if (!display.HasColor)
+        return escaped;
+    return "<span style=\"color:" + CSSColor(display.Color) + "\">" + escaped + "</span>";
+}
+
+TFullDisplay TFullPageWriter::Display(const TStoredCell& cell, const TLook& look) const
+{
+    const TStyleTables& tables = *FSheet.StyleTables();
+    const TPalette& palette = tables.Palette ? *tables.Palette : TPalette::Default();
+    return FullDisplayText(*look.Format, cell.Value(), *FLocale, FDate1904, palette);
+}
+
+std::string TFullPageWriter::RichText(const std::u16string& text, const TTextRuns& runs, const TLook& look) const
+{
+    const TStyleTables& tables = *FSheet.StyleTables();
+    const TPalette& palette = tables.Palette ? *tables.Palette : TPalette::Default();
+    const TVirtualFontTable& fonts = *tables.FontTable;
+    // Before the first run the cell's own font holds; runs out of order or
+    // past the text's end are taken as far as they make sense.
+    size_t at = 0;
+    std::string out;
+    for (size_t r = 0; r <= runs.size() && at < text.size(); ++r) {
+        const size_t end = r < runs.size() ? std::min<size_t>(runs[r].FirstChar, text.size()) : text.size();
+        if (end > at) {
+            const std::string piece = Escaped(text.substr(at, end - at));
+            if (r == 0) {
+                out += piece;
+            } else {
+                // The file numbers fonts leaving out index 4, the table holds them in a row.
+                const uint16_t font = runs[r - 1].FontIndex;
+                const int position = font > 4 ? font - 1 : font == 4 ? -1 : font;
+                const TFontRecord record = position >= 0 && position < fonts.Count() ? fonts.Get(position) : look.Font;
+                out += "<span style=\"" + TXLSWriterHTML::HTMLAttributeText(FullFontStyle(record, palette)) + "\">" +
+                       piece + "</span>";
+            }
+            at = end;
+        }
+    }
+    return out;
 }

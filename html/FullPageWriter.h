@@ -44,10 +44,13 @@
 #include "html/PageTextMemo.h"
 #include "html/SheetLayout.h"
 #include "model/Cell.h"
+#include "model/SheetNotes.h"
+#include "styles/FullDisplay.h"
 #include "styles/XLSFont.h"
 #include "styles/XLSFormatXF.h"
 
 class TSheet;
+struct TNumberFormat;
 struct TComment;
 struct TLocale;
 
@@ -84,6 +87,13 @@ private:
     struct TLook {
         int StyleClass[kStyleKinds] = {};
         const std::string* NumberFormat = nullptr;
+        const TNumberFormat* Format = nullptr;
+        // The format shows a text as it is, so its page text depends on the
+        // value alone and may be kept in the memo.
+        bool TextAsIs = false;
+        bool GeneralFormat = false;
+        // The inline box around the text (rotation, stacking, super-/subscript); empty for none.
+        std::string TextBox;
         TXFRecord XF {};
         TFontRecord Font {};
     };
@@ -105,8 +115,14 @@ private:
     // Interns a style text and gives its class.
     int StyleClassOf(const std::string& text);
     // The text of a cell, escaped for the page: the one place a position's text is made.
-    void AppendCellText(std::string& out, const TStoredCell& cell, const TLook& look, TPageTextMemo& memo) const;
-    std::string CellText(const TVariant& value, const TLook& look) const;
+    // `widthPx` is the room of the column (or merged area) it stands in.
+    void AppendCellText(std::string& out, const TStoredCell& cell, const TLook& look, int widthPx,
+                        TPageTextMemo& memo) const;
+    std::string CellText(const TStoredCell& cell, const TLook& look, int widthPx) const;
+    // The cell's value under every section of its number format.
+    TFullDisplay Display(const TStoredCell& cell, const TLook& look) const;
+    // A text with formatting runs: each run in a span with its font.
+    std::string RichText(const std::u16string& text, const TTextRuns& runs, const TLook& look) const;
 
     void Write(std::string_view piece) { FSink.Write(piece); }
 

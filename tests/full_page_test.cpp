@@ -218,14 +218,14 @@ TEST_F(FullPageTest, TextsRunOverEmptyNeighboursUpToAFilledOne)
          WideToUtf8(longText)},
         {"wrapped text stays in its column", {{0, longText}}, 0, true, 0, WideToUtf8(longText)},
         {"a line break wraps", {{0, longText + u"\n2"}}, 0, false, 0, WideToUtf8(longText) + "\n2"},
-        {"numbers never run over", {{0, u"#"}}, 0, false, 0, "12345678901"},
+        {"numbers never run over", {{0, u"#"}}, 0, false, 0, "1234567"},
     };
     int row = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         for (const auto& [col, text] : c.Texts) {
             if (text == u"#")
-                Cell(row, col).SetValue(TVariant::Double(12345678901));
+                Cell(row, col).SetValue(TVariant::Double(1234567));
             else
                 Text(row, col, text);
         }
@@ -307,3 +307,85 @@ TEST(FullPageConversion, TidyFindsNoErrors)
 }
 
 } // namespace
+
+// What a cell shows on the full page: every section of its number format
+// with its colour, condition, fill and paddings; numbers too wide for their
+// column; and rich text runs, each in its own font.
+TEST(FullPageDisplay, CellsShowTheirFormatsColoursFillsAndRuns)
+{
+    TWorkbookBuilder book;
+    book.Font().Font().Font().Font().Font({.Weight = 700}); // index 4 is never used: the bold font is 5
+    book.Format(164, u"#,##0;[Red](#,##0)")
+        .Format(165, u"[Blue][>=100]\"big \"0;\"small \"0")
+        .Format(166, u"_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)")
+        .Format(167, u"0*.")
+        .Format(168, u"#,##0");
+    book.XF().XF({.FormatCode = 164}).XF({.FormatCode = 165}).XF({.FormatCode = 166}).XF({.FormatCode = 167})
+        .XF({.FormatCode = 168});
+    TBiffBody sst;
+    const std::u16string rich = u"bold plain";
+    sst.U32(1).U32(1).U16(uint16_t(rich.size())).U8(0x08).U16(2).Chars(rich, false).U16(0).U16(5).U16(4).U16(0);
+    book.Record(BiffId::Sst, sst);
+    TSheetBuilder& sheet = book.Sheet(u"Formats");
+    sheet.Record(BiffId::ColInfo, TBiffBody().U16(0).U16(0).U16(16 * 256).U16(0).U16(0).U16(0));
+    sheet.Number(0, 0, -255924, 1).Number(1, 0, 150, 2).Number(2, 0, 50, 2).Number(3, 0, 0, 3).Number(4, 0, 7, 4);
+    sheet.LabelSst(5, 0, 0);
+    sheet.Number(0, 1, 1234567890123, 0).Number(1, 1, 1234567890123, 5).Number(2, 1, 12, 5);
+    auto file = OpenXlsBytes(book.FileBytes());
+    const std::string page = PageOf(*file->Workbook().Sheets().Items(0));
+
+    const struct {
+        const char* Name;
+        int Row, Col;
+        std::string Pattern; // what the td holds after ">", up to "</td>"
+    } cases[] = {
+        {"a negative in red parentheses", 0, 0, R"(<span style="color:#FF0000">\(255,924\)</span>)"},
+        {"a value that meets the condition, in blue", 1, 0, R"(<span style="color:#0000FF">big 150</span>)"},
+        {"a value that does not meet it", 2, 0, "small 50"},
+        {"an accounting zero as a dash, filled with spaces", 3, 0, " {5,} - "},
+        {"a fill across the column", 4, 0, R"(7\.{10,30})"},
+        {"General shows fewer digits where the column is narrow", 0, 1, R"(1\.2[0-9]*E\+?12)"},
+        {"another format shows # marks", 1, 1, "#+"},
+        {"a number that fits stays", 2, 1, "12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string td = CellOf(page, c.Row, c.Col);
+        const size_t open = td.find('>');
+        const std::string shown = td.substr(open + 1, td.size() - open - 6);
+        EXPECT_TRUE(std::regex_match(shown, std::regex(c.Pattern))) << shown;
+    }
+    const std::string td = CellOf(page, 5, 0);
+    EXPECT_TRUE(std::regex_search(td, std::regex(R"(<span style="[^"]*font-weight: bold;[^"]*">bold</span>)"))) << td;
+    EXPECT_TRUE(std::regex_search(td, std::regex(R"(<span style="[^"]*">\ plain</span>(</div>)?</td>)"))) << td;
+    EXPECT_FALSE(std::regex_search(td, std::regex(R"(bold;[^"]*"> plain)"))) << td;
+    // The short text fits its wide column: its markup does not count as its width.
+    EXPECT_EQ(td.find("class=\"o\""), std::string::npos) << td;
+}
+
+// What a table cell cannot take goes on an inner box around the text:
+// rotation, letters stacked upright and the cell font's super-/subscript.
+TEST_F(FullPageTest, RotatedStackedAndRaisedTextsSitInAnInnerBox)
+{
+    Text(0, 0, u"up");
+    Cell(0, 0).SetRotation(90);
+    Text(0, 1, u"stack");
+    Cell(0, 1).SetRotation(255);
+    Cell(0, 2).SetValue(TVariant::Double(2));
+    Cell(0, 2).SetFontScript(1);
+    Text(0, 3, u"flat");
+    const std::string page = PageOf(Sheet);
+    const struct {
+        int Col;
+        std::string Expected;
+    } cases[] = {
+        {0, "<span style=\"display: inline-block; transform: rotate(-90deg);\">up</span></td>"},
+        {1, "<span style=\"display: inline-block; writing-mode: vertical-rl; text-orientation: upright;\">stack</span></td>"},
+        {2, "<span style=\"vertical-align: super; font-size: smaller;\">2</span></td>"},
+        {3, "\">flat</td>"},
+    };
+    for (const auto& c : cases) {
+        const std::string td = CellOf(page, 0, c.Col);
+        EXPECT_NE(td.find(c.Expected), std::string::npos) << td;
+    }
+}

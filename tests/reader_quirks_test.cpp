@@ -148,7 +148,10 @@ TEST(ReaderQuirks, XFIndexPastTheTableMeansTheDefaultCellFormat)
     for (const std::string kind : {"classic", "full"}) {
         const std::string page = FirstPage(dir, source, kind);
         EXPECT_EQ(page.find("yyyy"), std::string::npos) << kind;
-        for (const char* shown : {">45<", ">1<", ">7<", ">46<", ">1900-02-14 00:00<"})
+        // The full page shows the built-in date and time format in the locale's
+        // short date ("2/14/1900 0:00"), too wide for the column: "#" marks.
+        const char* date = kind == "full" ? ">########<" : ">1900-02-14 00:00<";
+        for (const char* shown : {">45<", ">1<", ">7<", ">46<", date})
             EXPECT_NE(page.find(shown), std::string::npos) << kind << ": " << shown;
     }
 }

@@ -10,9 +10,6 @@ const h = require('./harness');
 const RED = [255, 0, 0], BLUE = [0, 0, 255];
 let browser, page;
 
-// Written before the full page and its display texts landed; skipped until then.
-const NO_FULL_DISPLAY = 'needs the full page with its display texts of every format section (--page=full) on main';
-const NO_RICH_TEXT = 'needs the full page with rich text runs (--page=full) on main';
 
 before(async () => {
     const [formats] = h.convert('formats.xls', 'full-formats');
@@ -31,14 +28,14 @@ const cases = [
     { what: 'an accounting zero as a dash', shown: '-', colour: [0, 0, 0] },
 ];
 for (const c of cases) {
-    test(`${c.what}: "${c.shown}"`, { skip: NO_FULL_DISPLAY }, async () => {
+    test(`${c.what}: "${c.shown}"`, async () => {
         const f = await h.cellFacts(page, c.shown);
         assert.ok(f, `a cell shows "${c.shown}"`);
         assert.deepEqual(h.rgb(f.color), c.colour);
     });
 }
 
-test('a bold run beside a plain one in one cell', { skip: NO_RICH_TEXT }, async () => {
+test('a bold run beside a plain one in one cell', async () => {
     const weights = await page.evaluate(() => {
         const cell = window.__quillonFindCell('bold plain');
         if (!cell) return null;

@@ -132,8 +132,8 @@ TEST_F(CliBatchTest, GoodDamagedEncryptedAndRunaway)
 // room enough. Sanitizer builds run their children without the bound.
 TEST_F(CliBatchTest, MaxMemoryHoldsAWorkbookThatNeedsMore)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address-space bound is off under AddressSanitizer";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the address-space bound is off under the sanitizers";
 #endif
     TWorkbookBuilder book;
     TSheetBuilder& sheet = book.Sheet(u"Texte");

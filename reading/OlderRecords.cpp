@@ -210,11 +210,12 @@ void TXLSReader::AppendXF()
     // BIFF2-4 number formats are numbered by their order in the file.
     const uint16_t code = FVersion <= 4 ? uint16_t(OlderFormatCodes + rec.FormatIndex) : rec.FormatIndex;
     int position = FWorkbook.FormatStrings().PositionOf(code);
-    // Codes 27-36 and 50-58 are the East Asian built-in dates ([MS-XLS]
-    // 2.4.126), which a file names without a FORMAT record: they show as the
-    // short date of the locale, as code 14 does.
+    // Codes 27-36 and 50-58 are the East Asian built-in dates and times
+    // ([MS-XLS] 2.4.126), which a file names without a FORMAT record: the
+    // times 32 and 33 show as the locale's time with seconds, as code 21
+    // does, the others as its short date, as code 14 does.
     if (position < 0 && FVersion >= 5 && ((code >= 27 && code <= 36) || (code >= 50 && code <= 58)))
-        position = FWorkbook.FormatStrings().PositionOf(14);
+        position = FWorkbook.FormatStrings().PositionOf(code == 32 || code == 33 ? 21 : 14);
     rec.FormatIndex = uint16_t(position < 0 ? 0 : position);
     xfs.Append();
     FCursor->Consumed = true;

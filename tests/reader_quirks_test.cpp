@@ -207,10 +207,11 @@ TEST(ReaderQuirks, MarkupCharactersInTexts)
     EXPECT_NE(Dump(source).find("A1\tstring\tWest <Hafen> & Kai\t"), std::string::npos);
 }
 
-// The East Asian built-in date formats (codes 27-36 and 50-58) come without
-// a FORMAT record: their cells are dates in the locale's short form, on both
-// pages and in the listing, where a reader that does not know the codes
-// shows the serial number.
+// The East Asian built-in date and time formats (codes 27-36 and 50-58)
+// come without a FORMAT record: their cells are dates in the locale's short
+// form (the times 32 and 33 in its time with seconds), on both pages and in
+// the listing, where a reader that does not know the codes shows the serial
+// number.
 TEST(ReaderQuirks, EastAsianBuiltInDatesWithoutAFormatRecord)
 {
     TWorkbookBuilder book;
@@ -220,9 +221,11 @@ TEST(ReaderQuirks, EastAsianBuiltInDatesWithoutAFormatRecord)
     for (const uint16_t code : {27, 36, 50, 57, 58})
         book.XF({.FormatCode = code}); // XF 16..20
     book.XF({.FormatCode = 59});       // XF 21: no date
+    book.XF({.FormatCode = 33});       // XF 22: a time
     TSheetBuilder& sheet = book.Sheet(u"S");
     for (int xf = 16; xf <= 21; ++xf)
         sheet.Number(xf - 16, 0, 326, uint16_t(xf));
+    sheet.Number(6, 0, 0.5, 22);
     TScratchDir dir;
     const std::string source = dir.File("cjk.xls");
     WriteWholeFile(source, book.FileBytes());
@@ -232,6 +235,7 @@ TEST(ReaderQuirks, EastAsianBuiltInDatesWithoutAFormatRecord)
         EXPECT_NE(dump.find(std::string("A") + row + "\tdate\t1900-11-21T00:00:00\t11/21/00\t\n"), std::string::npos)
             << row << "\n" << dump;
     EXPECT_NE(dump.find("A6\tnumber\t326\t326\t\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("A7\tdate\t1899-12-31T12:00:00\t12:00:00\t\n"), std::string::npos) << dump;
     EXPECT_NE(FirstPage(dir, source, "classic").find(">11/21/00<"), std::string::npos);
     const TProgramResult full = RunProgram(QUILLON_BINARY, {"--dump", "--page=full", source}, "", {{"LC_ALL", "C"}});
     EXPECT_NE(full.Out.find("A5\tdate\t1900-11-21T00:00:00\t11/21/1900\t\n"), std::string::npos) << full.Out;

@@ -32,14 +32,10 @@ bool VerifyCryptoApi(const std::u16string& password, const uint8_t* salt16, cons
                      const uint8_t* verifierHash20, uint32_t keyBits, TCryptoApiKey& key)
 {
     TCryptoApiKey derived = DeriveCryptoApiKey(password, salt16, keyBits);
-    std::vector<uint8_t> blockKey = CryptoApiBlockKey(derived, 0);
-    TRC4 rc4;
-    rc4.Init(blockKey.data(), blockKey.size());
-    uint8_t verifier[16], verifierHash[20];
-    rc4.Process(verifier16, verifier, 16);
-    rc4.Process(verifierHash20, verifierHash, 20);
-    TSHA1Digest expected = SHA1Digest(verifier, 16);
-    if (std::memcmp(expected.data(), verifierHash, 20) != 0) return false;
+    const std::vector<uint8_t> blockKey = CryptoApiBlockKey(derived, 0);
+    if (!RC4VerifierMatches(blockKey.data(), blockKey.size(), verifier16, verifierHash20, 20,
+                            [](const uint8_t* data, size_t size) { return SHA1Digest(data, size); }))
+        return false;
     key = derived;
     return true;
 }

@@ -130,14 +130,22 @@ std::string TXLSReader::ReadBytes8(size_t count)
 // 16-bit count, 8-bit characters.
 void TXLSReader::HandleLabel8()
 {
+    uint16_t row = 0, col = 0;
+    ReadLabel8Cell(row, col);
+    FCursor->Consumed = true;
+}
+
+std::string TXLSReader::ReadLabel8Cell(uint16_t& row, uint16_t& col)
+{
     TEasyStream& data = FCursor->Data();
-    uint16_t row = 0, col = 0, xf = 0, count = 0;
+    uint16_t xf = 0, count = 0;
     data.ReadWord(row);
     data.ReadWord(col);
     data.ReadWord(xf);
     data.ReadWord(count);
-    SetCellValue(row, col, xf, TextValue(ReadBytes8(count)));
-    FCursor->Consumed = true;
+    std::string bytes = ReadBytes8(count);
+    SetCellValue(row, col, xf, TextValue(bytes));
+    return bytes;
 }
 
 // STRING of BIFF3-7: a 16-bit count and 8-bit characters.

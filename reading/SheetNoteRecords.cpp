@@ -225,14 +225,9 @@ void TXLSReader::HandleRString()
 // 2 bytes.
 void TXLSReader::HandleRString5()
 {
+    uint16_t row = 0, col = 0;
+    const std::string bytes = ReadLabel8Cell(row, col);
     TEasyStream& data = FCursor->Data();
-    uint16_t row = 0, col = 0, xf = 0, count = 0;
-    data.ReadWord(row);
-    data.ReadWord(col);
-    data.ReadWord(xf);
-    data.ReadWord(count);
-    const std::string bytes = ReadBytes8(count);
-    SetCellValue(row, col, xf, TextValue(bytes));
     uint8_t runCount = 0;
     std::string runs;
     data.ReadByte(runCount);

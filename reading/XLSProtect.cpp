@@ -120,14 +120,10 @@ bool Verify(const std::u16string& password, const uint8_t* salt16, const uint8_t
             const uint8_t* verifierHash16, TXLSKey& key)
 {
     TXLSKey derived = DeriveKey(password, salt16);
-    TMD5Digest blockKey = BlockKey(derived, 0);
-    TRC4 rc4;
-    rc4.Init(blockKey.data(), blockKey.size());
-    uint8_t verifier[16], verifierHash[16];
-    rc4.Process(verifier16, verifier, 16);
-    rc4.Process(verifierHash16, verifierHash, 16);
-    TMD5Digest expected = MD5Digest(verifier, 16);
-    if (std::memcmp(expected.data(), verifierHash, 16) != 0) return false;
+    const TMD5Digest blockKey = BlockKey(derived, 0);
+    if (!RC4VerifierMatches(blockKey.data(), blockKey.size(), verifier16, verifierHash16, 16,
+                            [](const uint8_t* data, size_t size) { return MD5Digest(data, size); }))
+        return false;
     key = derived;
     return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -56,6 +57,23 @@ TXLSKey DeriveKey(const std::u16string& password, const uint8_t* salt16);
 
 // MD5 of the first 5 bytes of the key followed by the block number (32-bit LE).
 TMD5Digest BlockKey(const TXLSKey& key, uint32_t blockNumber);
+
+// True when the 16-byte verifier, decrypted with the RC4 key `blockKey`,
+// hashes (by `digest`) to the encrypted verifier hash that follows it in the
+// same key stream; `hashSize` bytes of it are compared.
+template <class TDigest>
+bool RC4VerifierMatches(const uint8_t* blockKey, size_t keySize, const uint8_t* verifier16,
+                        const uint8_t* verifierHash, size_t hashSize, TDigest digest)
+{
+    TRC4 rc4;
+    rc4.Init(blockKey, keySize);
+    uint8_t verifier[16], hash[32];
+    if (hashSize > sizeof hash) return false;
+    rc4.Process(verifier16, verifier, 16);
+    rc4.Process(verifierHash, hash, hashSize);
+    const auto expected = digest(verifier, size_t{16});
+    return expected.size() >= hashSize && std::memcmp(expected.data(), hash, hashSize) == 0;
+}
 
 // True when `password` opens a FILEPASS with this salt, encrypted verifier and
 // encrypted verifier hash (16 bytes each); `key` then holds the derived key.

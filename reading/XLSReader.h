@@ -150,6 +150,9 @@ private:
     void AppendXF();
     void AddOlderFormat(uint16_t code, const std::string& text);
     void HandleLabel8();
+    // Reads a LABEL-shaped cell (row, column, XF, 16-bit count, 8-bit
+    // characters), stores it, and returns its bytes.
+    std::string ReadLabel8Cell(uint16_t& row, uint16_t& col);
     void HandleString8();
     void HandleHeader8();
     void HandleFooter8();

@@ -6,7 +6,8 @@
 #
 # Without workbooks it takes ../shared/corpus (or $QUILLON_SHARED/corpus) and the benchmark workbooks
 # in /tmp (bench/make-workbooks.sh writes them). Prints each difference and
-# exits 1 when there is one.
+# exits 1 when there is one. Options in $QUILLON_COMPARE_OPTIONS (for example
+# --page=full) go to both the conversion and --dump.
 set -uo pipefail
 if [ $# -lt 2 ]; then
     sed -n '2,9p' "$0"
@@ -34,9 +35,11 @@ trap 'rm -rf "$work"' EXIT
 convert() {
     local quillon=$1 book=$2 out=$3
     mkdir -p "$out/pages"
-    "$quillon" "$book" "$out/pages/page.htm" >"$out/convert.out" 2>"$out/convert.err"
+    # shellcheck disable=SC2086 # the options are words on purpose
+    "$quillon" ${QUILLON_COMPARE_OPTIONS:-} "$book" "$out/pages/page.htm" >"$out/convert.out" 2>"$out/convert.err"
     echo $? >"$out/convert.status"
-    "$quillon" --dump "$book" >"$out/dump.out" 2>"$out/dump.err"
+    # shellcheck disable=SC2086
+    "$quillon" ${QUILLON_COMPARE_OPTIONS:-} --dump "$book" >"$out/dump.out" 2>"$out/dump.err"
     echo $? >"$out/dump.status"
 }
 

@@ -19,7 +19,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "styles/FullDisplay.h"
-#include "styles/XLSFormat.h"
+#include "styles/FormatClass.h"
 #include "styles/XLSFormatStr.h"
 
 namespace {

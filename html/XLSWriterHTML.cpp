@@ -13,7 +13,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileSystem.h"
 #include "styles/HList.h"
-#include "styles/XLSFormat.h"
+#include "styles/ValueText.h"
 #include "styles/XLSFormatStr.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "model/Workbook.h"
 #include "platform/LittleEndian.h"
 #include "reading/RecordCursor.h"
-#include "styles/XLSFormat.h"
+#include "styles/ErrorValues.h"
 
 void TXLSReader::HandleFormula()
 {

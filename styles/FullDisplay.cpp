@@ -13,7 +13,8 @@
 #include "styles/DateSerial.h"
 #include "styles/FormatCache.h"
 #include "styles/FormatParts.h"
-#include "styles/XLSFormat.h"
+#include "styles/FormatClass.h"
+#include "styles/ValueText.h"
 #include "styles/XLSFormatStr.h"
 
 namespace {

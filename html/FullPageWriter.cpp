@@ -1,8 +1,11 @@
 #include "html/FullPageWriter.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 
 #include "html/BlockRows.h"
@@ -25,6 +28,11 @@
 namespace {
 
 constexpr int kBlockRows = 128;
+// A number squeezed to a spreadsheet's width takes one of these letter
+// spacings, in steps of 0.05 px: a browser draws a character at most half a
+// pixel wider than a spreadsheet.
+constexpr double kSqueezeStepPx = 0.05;
+constexpr long long kSqueezeSteps = 14;
 // Gridlines in the light grey of a spreadsheet.
 constexpr std::string_view kGridColor = "#D4D4D4";
 
@@ -79,6 +87,16 @@ std::string PageLanguage()
         return "en"; // "C", "POSIX" and the like
     }
     return "en";
+}
+
+// A shown text escaped, in its format's colour when it has one.
+void AppendColoredText(std::string& out, std::string_view shown, const TFullDisplay& display)
+{
+    if (display.HasColor)
+        out += "<span style=\"color:" + CSSColor(display.Color) + "\">";
+    TXLSWriterHTML::AppendHTMLAttributeText(out, shown);
+    if (display.HasColor)
+        out += "</span>";
 }
 
 // The class of a value's kind, which gives its alignment in General.
@@ -275,6 +293,12 @@ void TFullPageWriter::WriteStyleSheet()
                "font-family:Arial,sans-serif;font-size:10pt;line-height:normal;vertical-align:bottom}\n";
     if (FLayout.GridLines)
         css += s + "table.g td{box-shadow:inset -1px -1px 0 " + std::string(kGridColor) + "}\n";
+    css += s + "td span[class^=sq]{display:inline-block;margin:0 -" + Pixels(CellPaddingPx) + "}\n";
+    for (int n = 1; n <= kSqueezeSteps; ++n) {
+        char spacing[16];
+        const auto end = std::to_chars(spacing, spacing + sizeof spacing, n * kSqueezeStepPx, std::chars_format::fixed, 2);
+        css += s + "span.sq" + std::to_string(n) + "{letter-spacing:-" + std::string(spacing, end.ptr) + "px}\n";
+    }
     css += s + "td.v>div.o{overflow:hidden;white-space:pre;padding:0 2px;box-sizing:border-box;margin-right:-2px}\n";
     for (int n = 0; n < FLayout.FrozenRows; ++n)
         css += s + "tr.fr" + std::to_string(n) + ">td{position:sticky;top:" + Pixels(FLayout.RowOffsets[size_t(n)]) +
@@ -482,11 +506,14 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
         int StyleKind = 0;
         bool TextReady = false;
         std::string Text; // made early for a text that may run over its neighbours
+        TStoredCell Cell; // of Index
     };
     std::vector<TPosition> positions(shown);
     std::vector<int> cellAt(shown);
     std::vector<TRowPosition> room(shown);
-    TPageTextMemo& memo = FMemos[second ? 1 : 0];
+    TMemo& memo = FMemos[second ? 1 : 0];
+    int32_t lastXF = -1; // and its look: neighbours mostly share one
+    const TLook* lastLook = nullptr;
     for (int place = first; place <= last; ++place) {
         const int row = FLayout.Rows[size_t(place)];
         rowCells.clear();
@@ -502,7 +529,10 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
 
         for (size_t at = 0; at < shown; ++at) {
             TPosition& p = positions[at];
-            p = TPosition {};
+            p.Covered = p.Merged = p.TextReady = false;
+            p.Colspan = p.Rowspan = 1;
+            p.StyleKind = 0;
+            p.Text.clear();
             const int col = FLayout.Columns[at];
             p.Index = cellAt[at];
             TRangeRect area;
@@ -524,10 +554,14 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
             // The looks were all made before the rows; a combination GetCell
             // makes only now (the first position of a merged area outside the
             // page) has the standard look, as its class is not in the style sheet.
-            auto found = FLooks.find(xf);
-            if (found == FLooks.end())
-                found = FLooks.find(standard);
-            p.Look = &found->second;
+            if (xf != lastXF) {
+                auto found = FLooks.find(xf);
+                if (found == FLooks.end())
+                    found = FLooks.find(standard);
+                lastXF = xf;
+                lastLook = &found->second;
+            }
+            p.Look = lastLook;
 
             TRowPosition& r = room[at];
             r = TRowPosition {};
@@ -535,8 +569,8 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
             r.Merged = p.Merged;
             if (p.Index < 0)
                 continue;
-            const TStoredCell cell = cells.Stored(p.Index);
-            const TVariant& value = cell.Value();
+            p.Cell = cells.Stored(p.Index);
+            const TVariant& value = p.Cell.Value();
             r.Kind = ValueKindOf(value);
             r.HasContent = r.Kind != TCellValueKind::Empty;
             const bool lineBreak = r.Kind == TCellValueKind::Text &&
@@ -554,10 +588,10 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
             if (r.Kind != TCellValueKind::Text || r.Merged || r.Wraps || !emptyBeside)
                 continue;
             TPosition& p = positions[at];
-            AppendCellText(p.Text, cells.Stored(p.Index), *p.Look, r.WidthPx, memo);
+            AppendCellText(p.Text, p.Cell, *p.Look, r.WidthPx, memo);
             p.TextReady = true;
             // Measured on the shown text, not on its markup (runs, colour, box).
-            r.TextWidthPx = EstimateTextWidthPx(WideToUtf8(Display(cells.Stored(p.Index), *p.Look).Text), p.Look->Font);
+            r.TextWidthPx = EstimateTextWidthPx(WideToUtf8(Display(p.Cell, *p.Look).Text), p.Look->Font);
         }
         const std::vector<TOverflowSpan> spans = RowOverflow(room);
 
@@ -591,8 +625,7 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
             out += "<td class=\"x";
             AppendNumber(out, p.Look->StyleClass[p.StyleKind]);
             if (room[at].HasContent) {
-                const TStoredCell cell = cells.Stored(p.Index);
-                out += KindClass(cell.Value());
+                out += KindClass(p.Cell.Value());
             }
             if (int(at) < FLayout.FrozenColumns) {
                 out += " fc";
@@ -650,7 +683,7 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                 if (p.TextReady)
                     out += p.Text;
                 else
-                    AppendCellText(out, cells.Stored(p.Index), *p.Look, AreaWidth(at, p.Colspan), memo);
+                    AppendCellText(out, p.Cell, *p.Look, AreaWidth(at, p.Colspan), memo);
                 if (!link.empty())
                     out += "</a>";
                 if (runs)
@@ -666,22 +699,96 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
 }
 
 void TFullPageWriter::AppendCellText(std::string& out, const TStoredCell& cell, const TLook& look, int widthPx,
-                                     TPageTextMemo& memo) const
+                                     TMemo& memo) const
 {
     if (!look.TextBox.empty())
         out += "<span style=\"" + TXLSWriterHTML::HTMLAttributeText(look.TextBox) + "\">";
     const TVariant& value = cell.Value();
-    // The memo keys a text by its value alone: only a text its format shows
-    // as it is, without runs, goes through it. A number's text depends on
-    // its column's width (fill, fitting), so it is made each time.
+    // The text memo keys a text by its value alone: only a text its format
+    // shows as it is, without runs, goes through it.
     const bool text = value.IsWide() || value.IsString();
     if (text && look.TextAsIs && !FSheet.Notes().RunsAt(cell.Row, cell.Col))
-        AppendThroughMemo(memo, out, cell, look.NumberFormat,
+        AppendThroughMemo(memo.Texts, out, cell, look.NumberFormat,
                           [&](std::string& piece) { piece += CellText(cell, look, widthPx); });
+    else if (value.IsNumeric())
+        AppendNumberText(out, cell, look, widthPx, memo);
     else
         out += CellText(cell, look, widthPx);
     if (!look.TextBox.empty())
         out += "</span>";
+}
+
+void TFullPageWriter::AppendNumberText(std::string& out, const TStoredCell& cell, const TLook& look, int widthPx,
+                                       TMemo& memo) const
+{
+    const TVariant& value = cell.Value();
+    // Whole numbers, fractions and dates may share their bits: each has a key of its own.
+    const int kind = value.IsInteger() ? 0 : value.IsDate() ? 1 : 2;
+    const void* key = &look.StyleClass[kind];
+    const uint64_t bits = value.IsInteger() ? std::bit_cast<uint64_t>(value.AsInt64())
+                                            : std::bit_cast<uint64_t>(value.AsDouble());
+    // Dates repeat and walk the table's places in order; other numbers seldom repeat.
+    const bool keep = value.IsDate();
+    if (const TNumberText* kept = keep ? memo.Numbers.Find(key, bits) : nullptr;
+        kept && kept->FromWidthPx <= widthPx && widthPx <= kept->ToWidthPx) {
+        out.append(kept->Text, kept->Length);
+        return;
+    }
+    TFullDisplay& display = memo.Display;
+    Display(cell, look, display);
+    if (display.HasFill()) {
+        out += CellText(cell, look, widthPx); // fills its column, whatever its width
+        return;
+    }
+    std::string& shown = memo.Shown;
+    shown.clear();
+    AppendUtf8(shown, display.Text);
+    const size_t start = out.size();
+    const TShownNumber made = AppendShownNumber(out, value.AsDouble(), shown, display, look, widthPx);
+    const std::string_view text = std::string_view(out).substr(start);
+    if (keep && made.Whole && text.size() <= sizeof(TNumberText::Text)) {
+        TNumberText& place = memo.Numbers.Keep(key, bits);
+        place.FromWidthPx = static_cast<uint16_t>(std::min(made.FromWidthPx, 0xFFFF));
+        place.ToWidthPx = static_cast<uint16_t>(std::min(made.ToWidthPx, 0xFFFF));
+        place.Length = static_cast<uint8_t>(text.size());
+        std::memcpy(place.Text, text.data(), text.size());
+    }
+}
+
+TFullPageWriter::TShownNumber TFullPageWriter::AppendShownNumber(std::string& out, double value,
+                                                                 const std::string& shown,
+                                                                 const TFullDisplay& display, const TLook& look,
+                                                                 int widthPx) const
+{
+    // Shown as it is where it fits the browser's room, else as a spreadsheet fits it.
+    const int shownPx = EstimateTextWidthPx(shown, look.Font);
+    if (shownPx + 2 * CellPaddingPx <= widthPx) {
+        AppendColoredText(out, shown, display);
+        return {true, shownPx + 2 * CellPaddingPx, std::numeric_limits<int>::max()};
+    }
+    const std::string fitted = FitNumberText(value, shown, look.GeneralFormat, look.Font, widthPx, *FLocale);
+    const int pagePx = fitted == shown ? shownPx : EstimateTextWidthPx(fitted, look.Font);
+    const int paddedPx = pagePx + 2 * CellPaddingPx;
+    TShownNumber made {fitted == shown, paddedPx, std::numeric_limits<int>::max()};
+    const int sheetPx = SheetTextWidthPx(fitted, look.Font);
+    if (paddedPx <= widthPx || sheetPx > widthPx) {
+        AppendColoredText(out, fitted, display);
+        return made;
+    }
+    // The spreadsheet shows it, drawing it narrower than a browser does:
+    // drawn as narrow here, over the cell's padding.
+    size_t characters = 0;
+    for (const char c : fitted)
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    const double squeeze = double(pagePx - sheetPx) / double(std::max<size_t>(characters, 1));
+    out += "<span class=\"sq";
+    AppendNumber(out, std::clamp(static_cast<long long>(std::ceil(squeeze / kSqueezeStepPx)), 1LL, kSqueezeSteps));
+    out += "\">";
+    AppendColoredText(out, fitted, display);
+    out += "</span>";
+    made.FromWidthPx = sheetPx;
+    made.ToWidthPx = paddedPx - 1;
+    return made;
 }
 
 std::string TFullPageWriter::CellText(const TStoredCell& cell, const TLook& look, int widthPx) const
@@ -701,19 +808,23 @@ std::string TFullPageWriter::CellText(const TStoredCell& cell, const TLook& look
     } else {
         shown = WideToUtf8(display.Text);
     }
-    if (value.IsNumeric() && !display.HasFill())
-        shown = FitNumberText(value.AsDouble(), shown, look.GeneralFormat, look.Font, widthPx, *FLocale);
-    std::string escaped = TXLSWriterHTML::HTMLAttributeText(shown);
-    if (!display.HasColor)
-        return escaped;
-    return "<span style=\"color:" + CSSColor(display.Color) + "\">" + escaped + "</span>";
+    std::string text;
+    AppendColoredText(text, shown, display);
+    return text;
 }
 
 TFullDisplay TFullPageWriter::Display(const TStoredCell& cell, const TLook& look) const
 {
+    TFullDisplay display;
+    Display(cell, look, display);
+    return display;
+}
+
+void TFullPageWriter::Display(const TStoredCell& cell, const TLook& look, TFullDisplay& display) const
+{
     const TStyleTables& tables = *FSheet.StyleTables();
     const TPalette& palette = tables.Palette ? *tables.Palette : TPalette::Default();
-    return FullDisplayText(*look.Format, cell.Value(), *FLocale, FDate1904, palette);
+    FullDisplayText(*look.Format, cell.Value(), *FLocale, FDate1904, palette, display);
 }
 
 std::string TFullPageWriter::RichText(const std::u16string& text, const TTextRuns& runs, const TLook& look) const

@@ -74,11 +74,10 @@ void AppendEscapedCellText(TText& out, const TText& text)
 }
 
 // A text inside a double-quoted attribute: "&", "\"", "<" and ">" as entities.
-template <class TText>
-TText EscapedAttributeText(const TText& text)
+template <class TText, class TSource>
+void AppendEscapedAttributeText(TText& safe, const TSource& text)
 {
-    TText safe;
-    safe.reserve(text.size());
+    safe.reserve(safe.size() + text.size());
     for (const auto c : text) {
         switch (c) {
         case '&': AppendAscii(safe, "&amp;"); break;
@@ -88,6 +87,13 @@ TText EscapedAttributeText(const TText& text)
         default: safe.push_back(c);
         }
     }
+}
+
+template <class TText>
+TText EscapedAttributeText(const TText& text)
+{
+    TText safe;
+    AppendEscapedAttributeText(safe, text);
     return safe;
 }
 
@@ -453,3 +459,8 @@ void TXLSWriterHTML::AppendHTMLCellText(std::string& out, const std::string& tex
 }
 
 std::string TXLSWriterHTML::HTMLAttributeText(const std::string& text) { return EscapedAttributeText(text); }
+
+void TXLSWriterHTML::AppendHTMLAttributeText(std::string& out, std::string_view text)
+{
+    AppendEscapedAttributeText(out, text);
+}

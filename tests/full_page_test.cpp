@@ -344,7 +344,8 @@ TEST(FullPageDisplay, CellsShowTheirFormatsColoursFillsAndRuns)
         {"a value that does not meet it", 2, 0, "small 50"},
         {"an accounting zero as a dash, filled with spaces", 3, 0, " {5,} - "},
         {"a fill across the column", 4, 0, R"(7\.{10,30})"},
-        {"General shows fewer digits where the column is narrow", 0, 1, R"(1\.2[0-9]*E\+?12)"},
+        {"General shows fewer digits where the column is narrow", 0, 1,
+         R"((<span class="sq[0-9]+">)?1\.2[0-9]*E\+?12(</span>)?)"},
         {"another format shows # marks", 1, 1, "#+"},
         {"a number that fits stays", 2, 1, "12"},
     };

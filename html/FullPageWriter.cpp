@@ -263,6 +263,8 @@ const TFullPageWriter::TLook& TFullPageWriter::LookOf(int32_t xfIndex)
     for (int k = 0; k < 5; ++k)
         look.StyleClass[k] = StyleClassOf(FullCellStyle(format, kKinds[k]) + covers);
     look.StyleClass[5] = StyleClassOf(FullCellStyle(format, TCellValueKind::Text, true) + covers);
+    for (int k = 0; k < kStyleKinds; ++k)
+        look.ClassName[k] = "x" + std::to_string(look.StyleClass[k]);
     static const TNumberFormat general {0, std::string()};
     const TFormatStrings& formats = *tables.FormatStrings;
     look.Format = look.XF.FormatIndex < formats.Count() ? &formats.At(look.XF.FormatIndex) : &general;
@@ -512,6 +514,11 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
     std::vector<int> cellAt(shown);
     std::vector<TRowPosition> room(shown);
     TMemo& memo = FMemos[second ? 1 : 0];
+    // The pieces of markup each position of a row and column repeats.
+    std::string rowMark;
+    std::vector<std::string> columnNumbers(shown);
+    for (size_t at = 0; at < shown; ++at)
+        AppendNumber(columnNumbers[at], FLayout.Columns[at]);
     int32_t lastXF = -1; // and its look: neighbours mostly share one
     const TLook* lastLook = nullptr;
     for (int place = first; place <= last; ++place) {
@@ -595,6 +602,9 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
         }
         const std::vector<TOverflowSpan> spans = RowOverflow(room);
 
+        rowMark = "\" data-r=\"";
+        AppendNumber(rowMark, row);
+        rowMark += "\" data-c=\"";
         const int height = FLayout.RowPixels[size_t(place)];
         out += "<tr";
         if (place < FLayout.FrozenRows) {
@@ -622,11 +632,10 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
             const int col = FLayout.Columns[at];
             const TOverflowSpan span = at < spans.size() ? spans[at] : TOverflowSpan {};
             const bool runs = span.Left > 0 || span.Right > 0;
-            out += "<td class=\"x";
-            AppendNumber(out, p.Look->StyleClass[p.StyleKind]);
-            if (room[at].HasContent) {
+            out += "<td class=\"";
+            out += p.Look->ClassName[p.StyleKind];
+            if (room[at].HasContent)
                 out += KindClass(p.Cell.Value());
-            }
             if (int(at) < FLayout.FrozenColumns) {
                 out += " fc";
                 AppendNumber(out, static_cast<long long>(at));
@@ -639,10 +648,8 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                     comment = found->second;
             if (comment)
                 out += " qn";
-            out += "\" data-r=\"";
-            AppendNumber(out, row);
-            out += "\" data-c=\"";
-            AppendNumber(out, FLayout.Columns[at]);
+            out += rowMark;
+            out += columnNumbers[at];
             out += '"';
             if (comment)
                 out += " tabindex=\"0\"";
@@ -766,11 +773,16 @@ TFullPageWriter::TShownNumber TFullPageWriter::AppendShownNumber(std::string& ou
         AppendColoredText(out, shown, display);
         return {true, shownPx + 2 * CellPaddingPx, std::numeric_limits<int>::max()};
     }
-    const std::string fitted = FitNumberText(value, shown, look.GeneralFormat, look.Font, widthPx, *FLocale);
-    const int pagePx = fitted == shown ? shownPx : EstimateTextWidthPx(fitted, look.Font);
+    int sheetPx = SheetTextWidthPx(shown, look.Font);
+    const std::string fitted = sheetPx <= widthPx
+                                   ? shown
+                                   : FitNumberText(value, shown, look.GeneralFormat, look.Font, widthPx, *FLocale);
+    const bool whole = fitted == shown;
+    const int pagePx = whole ? shownPx : EstimateTextWidthPx(fitted, look.Font);
     const int paddedPx = pagePx + 2 * CellPaddingPx;
-    TShownNumber made {fitted == shown, paddedPx, std::numeric_limits<int>::max()};
-    const int sheetPx = SheetTextWidthPx(fitted, look.Font);
+    TShownNumber made {whole, paddedPx, std::numeric_limits<int>::max()};
+    if (!whole)
+        sheetPx = SheetTextWidthPx(fitted, look.Font);
     if (paddedPx <= widthPx || sheetPx > widthPx) {
         AppendColoredText(out, fitted, display);
         return made;

@@ -89,6 +89,7 @@ private:
     static constexpr int kStyleKinds = 6;
     struct TLook {
         int StyleClass[kStyleKinds] = {};
+        std::string ClassName[kStyleKinds]; // "xN" of each StyleClass
         const std::string* NumberFormat = nullptr;
         const TNumberFormat* Format = nullptr;
         // The format shows a text as it is, so its page text depends on the

@@ -85,8 +85,12 @@ int SheetTextWidthPx(const std::string& utf8Text, const TFontRecord& font)
 {
     const long pixelSize = std::lround(EmPx(font));
     long width = 0;
-    for (size_t i = 0; i < utf8Text.size();)
-        width += (CharWidth(NextUtf8CodePoint(utf8Text, i)) * pixelSize + 500) / 1000;
+    for (size_t i = 0; i < utf8Text.size();) {
+        const auto byte = static_cast<unsigned char>(utf8Text[i]);
+        const char32_t c = byte < 0x80 ? char32_t(byte) : NextUtf8CodePoint(utf8Text, i);
+        i += byte < 0x80;
+        width += (CharWidth(c) * pixelSize + 500) / 1000;
+    }
     return static_cast<int>(width);
 }
 

@@ -77,16 +77,22 @@ void AppendEscapedCellText(TText& out, const TText& text)
 template <class TText, class TSource>
 void AppendEscapedAttributeText(TText& safe, const TSource& text)
 {
-    safe.reserve(safe.size() + text.size());
-    for (const auto c : text) {
+    // Runs without a character to escape are appended whole.
+    size_t plain = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = text[i];
+        if (c != '&' && c != '"' && c != '<' && c != '>')
+            continue;
+        safe.append(text.begin() + plain, text.begin() + i);
+        plain = i + 1;
         switch (c) {
         case '&': AppendAscii(safe, "&amp;"); break;
         case '"': AppendAscii(safe, "&quot;"); break;
         case '<': AppendAscii(safe, "&lt;"); break;
-        case '>': AppendAscii(safe, "&gt;"); break;
-        default: safe.push_back(c);
+        default: AppendAscii(safe, "&gt;"); break; // '>'
         }
     }
+    safe.append(text.begin() + plain, text.end());
 }
 
 template <class TText>

@@ -89,9 +89,12 @@ std::u16string AnsiToWide(const std::string& text)
 
 void AppendAnsiAsWide(std::u16string& out, std::string_view text)
 {
-    out.reserve(out.size() + text.size());
-    for (unsigned char b : text)
-        out.push_back(b >= 0x80 && b <= 0x9F ? kHigh[b - 0x80] : static_cast<char16_t>(b));
+    const size_t start = out.size();
+    out.resize(start + text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        out[start + i] = b >= 0x80 && b <= 0x9F ? kHigh[b - 0x80] : static_cast<char16_t>(b);
+    }
 }
 
 std::string WideToUtf8(const std::u16string& text)

@@ -301,15 +301,26 @@ void TFullPageWriter::WriteStyleSheet()
         const auto end = std::to_chars(spacing, spacing + sizeof spacing, n * kSqueezeStepPx, std::chars_format::fixed, 2);
         css += s + "span.sq" + std::to_string(n) + "{letter-spacing:-" + std::string(spacing, end.ptr) + "px}\n";
     }
-    css += s + "td.v>div.o{overflow:hidden;white-space:pre;padding:0 2px;box-sizing:border-box;margin-right:-2px}\n";
+    // From the cell's edge (over its padding) to the edge of the last neighbour it runs over.
+    css += s + "td.v>div.o{overflow:hidden;white-space:pre;padding:0 " + Pixels(CellPaddingPx) +
+           ";box-sizing:border-box;margin:0 -" + Pixels(CellPaddingPx) + "}\n";
+    // Frozen cells stay in view over the rest: columns, rows above them, their
+    // corner above both. Each frozen cell paints its own white background, so
+    // one whose text runs over its neighbours lies above theirs.
     for (int n = 0; n < FLayout.FrozenRows; ++n)
         css += s + "tr.fr" + std::to_string(n) + ">td{position:sticky;top:" + Pixels(FLayout.RowOffsets[size_t(n)]) +
-               ";z-index:2;background-color:#FFFFFF}\n";
+               ";z-index:3;background-color:#FFFFFF}\n";
     for (int n = 0; n < FLayout.FrozenColumns; ++n)
         css += s + "table.quillon-grid td.fc" + std::to_string(n) + "{position:sticky;left:" +
                Pixels(FLayout.ColumnOffsets[size_t(n)]) + ";z-index:1;background-color:#FFFFFF}\n";
-    if (FLayout.FrozenRows && FLayout.FrozenColumns)
-        css += s + "tr[class^=fr]>td[class*=\" fc\"]{z-index:3}\n";
+    if (FLayout.FrozenRows)
+        css += s + "tr[class^=fr]>td.v{z-index:4}\n";
+    if (FLayout.FrozenColumns)
+        css += s + "table.quillon-grid td.v[class*=\" fc\"]{z-index:2}\n";
+    if (FLayout.FrozenRows && FLayout.FrozenColumns) {
+        css += s + "tr[class^=fr]>td[class*=\" fc\"]{z-index:5}\n";
+        css += s + "tr[class^=fr]>td.v[class*=\" fc\"]{z-index:6}\n";
+    }
     for (size_t n = 0; n < FStyleTexts.size(); ++n)
         css += s + "table.quillon-grid td.x" + std::to_string(n) + "{" + FStyleTexts[n] + "}\n";
     // After the looks, which clip every cell: a text that runs over its neighbours.
@@ -319,7 +330,7 @@ void TFullPageWriter::WriteStyleSheet()
     if (!FPictureMarkup.empty()) {
         // Over the grid and its frozen panes, as the sheet draws them.
         css += s + "div.qp{position:relative}\n";
-        css += s + ".qp-img,.quillon-sheet .qp-file{position:absolute;z-index:4;box-sizing:border-box}\n";
+        css += s + ".qp-img,.quillon-sheet .qp-file{position:absolute;z-index:8;box-sizing:border-box}\n";
         css += s + ".qp-file{display:flex;align-items:center;justify-content:center;overflow:hidden;"
                    "border:1px dashed #A0A0A0;background-color:#FFFFFF;font-family:sans-serif;font-size:9pt}\n";
     }
@@ -681,7 +692,7 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                     out += "px";
                     if (before) {
                         out += ";margin-left:-";
-                        AppendNumber(out, before);
+                        AppendNumber(out, before + CellPaddingPx);
                         out += "px";
                     }
                     out += "\">";

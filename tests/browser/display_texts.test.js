@@ -51,3 +51,13 @@ test('a bold run beside a plain one in one cell', async () => {
     assert.ok(weights.bold >= 700, `"bold" has weight ${weights.bold}`);
     assert.ok(weights.plain <= 400, `"plain" has weight ${weights.plain}`);
 });
+
+test('a date a spreadsheet fits in its column shows whole, inside its cell, where a browser draws it wider', async () => {
+    const f = await h.cellFacts(page, '31.03.2024');
+    assert.ok(f, 'a cell shows "31.03.2024", not "#" marks');
+    assert.equal(f.lineTops.length, 1, 'one line');
+    assert.ok(f.cell.width <= 64.5, `the column keeps its width (${f.cell.width} px)`);
+    assert.ok(f.text.left >= f.cell.left - 0.5 && f.text.right <= f.cell.right + 0.5,
+        `text ${f.text.left}..${f.text.right} inside the cell ${f.cell.left}..${f.cell.right}`);
+    assert.ok(f.visibleLeft <= f.text.left + 0.5 && f.visibleRight >= f.text.right - 0.5, 'nothing of it is clipped');
+});

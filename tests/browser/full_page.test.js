@@ -72,8 +72,7 @@ test("a number's right edge lies on its cell's right edge", async () => {
 });
 
 const overflows = [
-    { text: 'Quarterly report of the northern region and beyond', filled: 'stop', neighbours: 2,
-        skip: 'in a frozen row the empty neighbours are painted over the text (sticky cells with a white background)' },
+    { text: 'Quarterly report of the northern region and beyond', filled: 'stop', neighbours: 2 },
     { text: 'Another long text that runs over three empty neighbours up to E', filled: 'end', neighbours: 3 },
 ];
 for (const o of overflows) {
@@ -87,8 +86,8 @@ for (const o of overflows) {
             const columnWidth = stop.cell.width; // every column of the row is as wide
             assert.ok(long.visibleRight >= long.cell.left + (o.neighbours + 0.5) * columnWidth,
                 `visible up to ${long.visibleRight}, reaching over the neighbours (the filled cell starts at ${stop.cell.left})`);
-            // Cut where the filled cell begins: at the latest where its own text may begin.
-            assert.ok(long.visibleRight <= stop.cell.left + stop.paddingLeft,
+            // Cut where the filled cell begins, on its left edge.
+            assert.ok(Math.abs(long.visibleRight - stop.cell.left) <= 0.5,
                 `cut at ${stop.cell.left} (its text from ${stop.cell.left + stop.paddingLeft}), not at ${long.visibleRight}`);
             assert.ok(long.text.right > stop.cell.left, 'the fixture text is longer than the room it gets');
             // On top: the long text over each neighbour, the filled cell's own text over its cell.

@@ -105,18 +105,22 @@ TBiffBody RichSst(const std::u16string& text, const std::vector<std::pair<uint16
 //   A2 150 and A3 50 under a [>=100] condition in blue -> blue "big 150", "small 50"
 //   A4 0 under an accounting format                 -> "-"
 //   A5 "bold plain" whose first word is a bold run
+//   B1 31 March 2024 under dd.mm.yyyy in a column of the default width (64 px),
+//      which a spreadsheet fits and a browser draws 66.7 px wide
 void WriteFormats(const std::string& dir)
 {
     TWorkbookBuilder book;
     book.Font().Font().Font().Font().Font({.Weight = 700}); // index 4 is never used: the bold font is 5
     book.Format(164, u"#,##0;[Red](#,##0)")
         .Format(165, u"[Blue][>=100]\"big \"0;\"small \"0")
-        .Format(166, u"_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)");
-    book.XF().XF({.FormatCode = 164}).XF({.FormatCode = 165}).XF({.FormatCode = 166});
+        .Format(166, u"_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)")
+        .Format(167, u"dd.mm.yyyy");
+    book.XF().XF({.FormatCode = 164}).XF({.FormatCode = 165}).XF({.FormatCode = 166}).XF({.FormatCode = 167});
     book.Record(BiffId::Sst, RichSst(u"bold plain", {{0, 5}, {4, 0}}));
     TSheetBuilder& sheet = book.Sheet(u"Formats");
     sheet.Record(BiffId::ColInfo, ColInfo(0, 0, 16 * 256, false));
     sheet.Number(0, 0, -255924, 1).Number(1, 0, 150, 2).Number(2, 0, 50, 2).Number(3, 0, 0, 3).LabelSst(4, 0, 0);
+    sheet.Number(0, 1, 45382, 4);
     sheet.Record(BiffId::Window2, Window2(false));
     Save(dir, "formats.xls", book);
 }

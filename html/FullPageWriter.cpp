@@ -295,6 +295,7 @@ void TFullPageWriter::WriteStyleSheet()
                "font-family:Arial,sans-serif;font-size:10pt;line-height:normal;vertical-align:bottom}\n";
     if (FLayout.GridLines)
         css += s + "table.g td{box-shadow:inset -1px -1px 0 " + std::string(kGridColor) + "}\n";
+    css += s + "td div.w{overflow:hidden}\n";
     css += s + "td span[class^=sq]{display:inline-block;margin:0 -" + Pixels(CellPaddingPx) + "}\n";
     for (int n = 1; n <= kSqueezeSteps; ++n) {
         char spacing[16];
@@ -636,6 +637,13 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                 width += FLayout.ColumnPixels[n];
             return width;
         };
+        // The height of a position's rows: its own, or its merged area's shown rows.
+        const auto AreaHeight = [this](int firstPlace, int rowspan) {
+            int height = 0;
+            for (size_t n = size_t(firstPlace); n < size_t(firstPlace + rowspan) && n < FLayout.RowPixels.size(); ++n)
+                height += FLayout.RowPixels[n];
+            return height;
+        };
         for (size_t at = 0; at < shown; ++at) {
             const TPosition& p = positions[at];
             if (p.Covered)
@@ -697,6 +705,14 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                     }
                     out += "\">";
                 }
+                // Wrapped text keeps to the height of its rows, as the sheet stores
+                // it, and is cut where they end; a table row would grow instead.
+                const bool wraps = room[at].Wraps;
+                if (wraps) {
+                    out += "<div class=\"w\" style=\"max-height:";
+                    AppendNumber(out, std::max(0, AreaHeight(place, p.Rowspan) - 1));
+                    out += "px\">";
+                }
                 out += link;
                 if (p.TextReady)
                     out += p.Text;
@@ -704,6 +720,8 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                     AppendCellText(out, p.Cell, *p.Look, AreaWidth(at, p.Colspan), memo);
                 if (!link.empty())
                     out += "</a>";
+                if (wraps)
+                    out += "</div>";
                 if (runs)
                     out += "</div>";
             }

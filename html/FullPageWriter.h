@@ -21,6 +21,7 @@
 //   data-r, data-c         on every td: the sheet's row and column from 0 (of a merged
 //                          area, its first shown position)
 //   id                     on a td that a link or the list of comments leads to: the cell's name
+//   div.w                  a wrapped text, cut at the height of its rows (style="max-height:Npx")
 //   span.sqN               a number a spreadsheet fits its column, which a browser draws wider:
 //                          squeezed by N times 0.05px a character to the spreadsheet's width,
 //                          over the cell's padding

@@ -216,8 +216,10 @@ TEST_F(FullPageTest, TextsRunOverEmptyNeighboursUpToAFilledOne)
          "<div class=\"o\" style=\"width:320px;margin-left:-130px\">" + WideToUtf8(longText) + "</div>"},
         {"no empty neighbour", {{0, u"a"}, {1, longText}, {2, u"c"}, {3, u"d"}, {4, u"e"}}, 0, false, 1,
          WideToUtf8(longText)},
-        {"wrapped text stays in its column", {{0, longText}}, 0, true, 0, WideToUtf8(longText)},
-        {"a line break wraps", {{0, longText + u"\n2"}}, 0, false, 0, WideToUtf8(longText) + "\n2"},
+        {"wrapped text stays in its column and its row", {{0, longText}}, 0, true, 0,
+         "<div class=\"w\" style=\"max-height:16px\">" + WideToUtf8(longText) + "</div>"},
+        {"a line break wraps", {{0, longText + u"\n2"}}, 0, false, 0,
+         "<div class=\"w\" style=\"max-height:16px\">" + WideToUtf8(longText) + "\n2</div>"},
         {"numbers never run over", {{0, u"#"}}, 0, false, 0, "1234567"},
     };
     int row = 0;

@@ -111,6 +111,19 @@ test('a wrapped text takes several lines inside its column', async () => {
     await page.close();
 });
 
+test('a wrapped text keeps its row at the height the sheet stores and is cut there', async () => {
+    const page = await h.openPage(browser, layoutPages[0]);
+    const f = await h.cellFacts(page, 'A wrapped text in a row of the usual height shows what fits and no more');
+    const usual = await h.cellFacts(page, '7');
+    assert.ok(f && usual);
+    assert.ok(Math.abs(f.cell.height - usual.cell.height) <= 0.5,
+        `its row is ${f.cell.height} px high, the usual row ${usual.cell.height} px`);
+    assert.ok(f.lineTops.length >= 2, 'the text wraps');
+    assert.ok(f.text.bottom > f.cell.bottom, 'the fixture text is taller than its row');
+    assert.ok(f.visibleRight <= f.cell.right + 0.5, 'cut at its column');
+    await page.close();
+});
+
 test('a hidden column takes no room', async () => {
     const page = await h.openPage(browser, layoutPages[0]);
     const left = await h.cellFacts(page, 'left');

@@ -239,7 +239,7 @@ TEST_F(FullPageTest, TextsRunOverEmptyNeighboursUpToAFilledOne)
         const std::string td = CellOf(page, row, c.Col);
         const size_t open = td.find('>');
         EXPECT_EQ(td.substr(open + 1, td.size() - open - 6), c.Expected) << td;
-        EXPECT_EQ(td.find(" v\"") != std::string::npos, c.Expected.rfind("<div", 0) == 0) << td;
+        EXPECT_EQ(td.find(" v\"") != std::string::npos, c.Expected.rfind("<div class=\"o\"", 0) == 0) << td;
         ++row;
     }
 }

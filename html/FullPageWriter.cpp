@@ -488,6 +488,43 @@ std::string TFullPageWriter::LinkStartTag(int row, int col) const
     return tag + ">";
 }
 
+bool TFullPageWriter::MergedFrame(const TRangeRect& area, bool second, std::string& frame)
+{
+    const TStyleTables& tables = *FSheet.StyleTables();
+    const TPalette& palette = tables.Palette ? *tables.Palette : TPalette::Default();
+    const TFontRecord font = TFontRecord::Default(); // borders do not depend on it
+    const TCells& cells = FSheet.Cells();
+    std::vector<int32_t> xfs;
+    std::vector<TXFRecord> records;
+    std::vector<TFullCellFormat> edge;
+    static constexpr std::pair<int, const char*> kSides[] = {
+        {BorderTop, "border-top"}, {BorderRight, "border-right"}, {BorderBottom, "border-bottom"},
+        {BorderLeft, "border-left"}};
+    for (const auto& [side, property] : kSides) {
+        const bool across = side == BorderTop || side == BorderBottom;
+        const int count = across ? area.LastCol - area.FirstCol + 1 : area.LastRow - area.FirstRow + 1;
+        xfs.clear();
+        for (int n = 0; n < count; ++n) {
+            const int row = across ? (side == BorderTop ? area.FirstRow : area.LastRow) : area.FirstRow + n;
+            const int col = across ? area.FirstCol + n : (side == BorderLeft ? area.FirstCol : area.LastCol);
+            const int index = cells.IndexAt(row, col);
+            const int32_t xf = index >= 0 ? cells.XFIndexOf(index) : EmptyPositionXF(row, col, second);
+            if (xf < 0)
+                return false;
+            xfs.push_back(xf);
+        }
+        records.clear();
+        for (const int32_t xf : xfs)
+            records.push_back(tables.XFTable->GetOrDefault(xf));
+        edge.clear();
+        for (size_t n = 0; n < xfs.size(); ++n)
+            edge.push_back({records[n], font, palette, tables.ExactColors ? tables.ExactColors->Find(xfs[n]) : nullptr});
+        const std::string value = FullMergedBorderValue(edge, side);
+        frame += std::string(property) + ":" + (value.empty() ? "none" : value) + ";";
+    }
+    return true;
+}
+
 int32_t TFullPageWriter::EmptyPositionXF(int row, int col, bool second)
 {
     const int32_t standard = FSheet.StyleTables()->XFTable->DefaultIndex();
@@ -521,6 +558,7 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
         bool TextReady = false;
         std::string Text; // made early for a text that may run over its neighbours
         TStoredCell Cell; // of Index
+        std::string Frame; // of a merged area's first position: its borders from all its edge cells
     };
     std::vector<TPosition> positions(shown);
     std::vector<int> cellAt(shown);
@@ -552,6 +590,7 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
             p.Colspan = p.Rowspan = 1;
             p.StyleKind = 0;
             p.Text.clear();
+            p.Frame.clear();
             const int col = FLayout.Columns[at];
             p.Index = cellAt[at];
             TRangeRect area;
@@ -566,6 +605,8 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                 p.Index = cells.IndexAt(area.FirstRow, area.FirstCol);
                 lookRow = area.FirstRow;
                 lookCol = area.FirstCol;
+                if (!p.Covered && !MergedFrame(area, second, p.Frame))
+                    return false; // only GetCell knows an edge cell's XF
             }
             const int32_t xf = p.Index >= 0 ? cells.XFIndexOf(p.Index) : EmptyPositionXF(lookRow, lookCol, second);
             if (xf < 0)
@@ -586,6 +627,7 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
             r = TRowPosition {};
             r.WidthPx = FLayout.ColumnPixels[at];
             r.Merged = p.Merged;
+            r.HAlign = EffectiveHAlign(p.Look->XF.HAlign, TCellValueKind::Empty);
             if (p.Index < 0)
                 continue;
             p.Cell = cells.Stored(p.Index);
@@ -612,7 +654,12 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
             // Measured on the shown text, not on its markup (runs, colour, box).
             r.TextWidthPx = EstimateTextWidthPx(WideToUtf8(Display(p.Cell, *p.Look).Text), p.Look->Font);
         }
-        const std::vector<TOverflowSpan> spans = RowOverflow(room);
+        std::vector<TOverflowSpan> spans = RowOverflow(room);
+        // Centred across the empty positions to its right that share its alignment.
+        for (size_t at = 0; at < shown; ++at)
+            if (room[at].HasContent)
+                if (const int across = CentreAcrossSpan(room, at); across > 0)
+                    spans[at] = {0, across};
 
         rowMark = "\" data-r=\"";
         AppendNumber(rowMark, row);
@@ -684,6 +731,8 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                 AppendNumber(out, p.Rowspan);
                 out += '"';
             }
+            if (!p.Frame.empty())
+                out += " style=\"" + TXLSWriterHTML::HTMLAttributeText(p.Frame) + "\"";
             out += '>';
             if (room[at].HasContent) {
                 std::string link;
@@ -743,7 +792,11 @@ void TFullPageWriter::AppendCellText(std::string& out, const TStoredCell& cell, 
     // The text memo keys a text by its value alone: only a text its format
     // shows as it is, without runs, goes through it.
     const bool text = value.IsWide() || value.IsString();
-    if (text && look.TextAsIs && !FSheet.Notes().RunsAt(cell.Row, cell.Col))
+    if (RepeatsText(look.XF) && (text || value.IsNumeric())) {
+        // Fill alignment: the text repeated across its column.
+        const TFullDisplay display = Display(cell, look);
+        AppendColoredText(out, RepeatedFillText(WideToUtf8(display.Text), look.Font, widthPx), display);
+    } else if (text && look.TextAsIs && !FSheet.Notes().RunsAt(cell.Row, cell.Col))
         AppendThroughMemo(memo.Texts, out, cell, look.NumberFormat,
                           [&](std::string& piece) { piece += CellText(cell, look, widthPx); });
     else if (value.IsNumeric())

@@ -117,6 +117,10 @@ private:
     // The XF of an empty position, as GetCell would give it; -1 on the
     // second thread where only GetCell can tell.
     int32_t EmptyPositionXF(int row, int col, bool second);
+    // The CSS of a merged area's frame, each side from the cells along that
+    // edge (FullMergedBorderValue); false where only GetCell can tell an
+    // edge cell's XF (on the second thread).
+    bool MergedFrame(const TRangeRect& area, bool second, std::string& frame);
     // Interns a style text and gives its class.
     int StyleClassOf(const std::string& text);
     // The text of a cell, escaped for the page: the one place a position's text is made.

@@ -644,7 +644,8 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
         // Only a text with an empty neighbour can run over it: its width is estimated.
         for (size_t at = 0; at < shown; ++at) {
             TRowPosition& r = room[at];
-            const bool emptyBeside = (at > 0 && !room[at - 1].HasContent && !room[at - 1].Merged) ||
+            // The columns beyond the last one shown are empty too.
+            const bool emptyBeside = (at > 0 && !room[at - 1].HasContent && !room[at - 1].Merged) || at + 1 == shown ||
                                      (at + 1 < shown && !room[at + 1].HasContent && !room[at + 1].Merged);
             if (r.Kind != TCellValueKind::Text || r.Merged || r.Wraps || !emptyBeside)
                 continue;
@@ -655,6 +656,21 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
             r.TextWidthPx = EstimateTextWidthPx(WideToUtf8(Display(p.Cell, *p.Look).Text), p.Look->Font);
         }
         std::vector<TOverflowSpan> spans = RowOverflow(room);
+        // A left-aligned text that reaches the last column runs on beyond the
+        // table, over the empty columns a spreadsheet shows there (at most one
+        // text of a row reaches it).
+        size_t beyondAt = shown;
+        int beyondPx = 0;
+        for (size_t at = 0; at < shown; ++at)
+            if (room[at].HasContent && room[at].HAlign == AlignLeft && at + size_t(spans[at].Right) + 1 == shown) {
+                int covered = 0;
+                for (size_t n = at; n < shown; ++n)
+                    covered += room[n].WidthPx;
+                if (const int excess = room[at].TextWidthPx + 2 * CellPaddingPx - covered; excess > 0) {
+                    beyondAt = at;
+                    beyondPx = excess;
+                }
+            }
         // Centred across the empty positions to its right that share its alignment.
         for (size_t at = 0; at < shown; ++at)
             if (room[at].HasContent)
@@ -697,7 +713,7 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                 continue;
             const int col = FLayout.Columns[at];
             const TOverflowSpan span = at < spans.size() ? spans[at] : TOverflowSpan {};
-            const bool runs = span.Left > 0 || span.Right > 0;
+            const bool runs = span.Left > 0 || span.Right > 0 || at == beyondAt;
             out += "<td class=\"";
             out += p.Look->ClassName[p.StyleKind];
             if (room[at].HasContent)
@@ -739,7 +755,7 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                 if (!FSheet.Notes().Hyperlinks().empty())
                     link = LinkStartTag(row, col);
                 if (runs) {
-                    long long width = 0, before = 0;
+                    long long width = at == beyondAt ? beyondPx : 0, before = 0;
                     for (size_t n = at - size_t(span.Left); n <= at + size_t(span.Right); ++n)
                         width += FLayout.ColumnPixels[n];
                     for (size_t n = at - size_t(span.Left); n < at; ++n)

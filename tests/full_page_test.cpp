@@ -208,8 +208,8 @@ TEST_F(FullPageTest, TextsRunOverEmptyNeighboursUpToAFilledOne)
     } cases[] = {
         {"left, cut at a filled cell", {{0, longText}, {3, u"x"}}, 0, false, 0,
          "<div class=\"o\" style=\"width:192px\">" + WideToUtf8(longText) + "</div>"},
-        {"to the row's end", {{1, longText}}, 1, false, 1,
-         "<div class=\"o\" style=\"width:256px\">" + WideToUtf8(longText) + "</div>"},
+        {"to the row's end and on beyond the table, as wide as the text", {{1, longText}}, 1, false, 1,
+         "<div class=\"o\" style=\"width:431px\">" + WideToUtf8(longText) + "</div>"},
         {"right aligned runs left", {{0, u"x"}, {3, longText}}, 3, false, 3,
          "<div class=\"o\" style=\"width:192px;margin-left:-130px\">" + WideToUtf8(longText) + "</div>"},
         {"centred runs both ways", {{2, longText}}, 2, false, 2,

@@ -124,6 +124,16 @@ test('a wrapped text keeps its row at the height the sheet stores and is cut the
     await page.close();
 });
 
+test('a text in the last column runs on beyond the table, over the empty columns past it', async () => {
+    const page = await h.openPage(browser, layoutPages[0]);
+    const f = await h.cellFacts(page, "A text in the last column runs on beyond the table's edge");
+    assert.ok(f);
+    assert.equal(f.lineTops.length, 1, 'one line');
+    assert.ok(f.text.right > f.cell.right + 100, 'the fixture text is far wider than its column');
+    assert.ok(f.visibleRight >= f.text.right - 0.5, `visible up to ${f.visibleRight}, the text ends at ${f.text.right}`);
+    await page.close();
+});
+
 test('a hidden column takes no room', async () => {
     const page = await h.openPage(browser, layoutPages[0]);
     const left = await h.cellFacts(page, 'left');

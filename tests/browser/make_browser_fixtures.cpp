@@ -67,6 +67,7 @@ void Save(const std::string& dir, const std::string& name, const TWorkbookBuilde
 //   row 4: A another long text on one line, B to D empty, E "end"
 //   rows 5-200: A the row number, so that the page scrolls
 //   row 6: B a long text in a wrapping cell, the row of the usual height
+//   row 7: G (the last column) a long text, which runs on beyond the table
 void WriteLayout(const std::string& dir)
 {
     TWorkbookBuilder book;
@@ -87,6 +88,7 @@ void WriteLayout(const std::string& dir)
     layout.Label(3, 0, u"Another long text that runs over three empty neighbours up to E").Label(3, 4, u"end");
     for (uint16_t row = 4; row < 200; ++row) layout.Number(row, 0, row + 1);
     layout.Label(5, 1, u"A wrapped text in a row of the usual height shows what fits and no more", false, 1);
+    layout.Label(6, 6, u"A text in the last column runs on beyond the table's edge");
     layout.Record(BiffId::Window2, Window2(true)).Record(kPane, FrozenPane(2, 0));
     TSheetBuilder& second = book.Sheet(u"Second");
     second.Label(0, 0, u"second sheet").Record(BiffId::Window2, Window2(false));

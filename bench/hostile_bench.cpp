@@ -72,18 +72,55 @@ TWorkbookBuilder MergesOutsideTheSheet()
     return book;
 }
 
+// A sheet holding a number in A1 and one MERGECELLS record of `areas`.
+TWorkbookBuilder MergedSheet(const std::vector<TArea>& areas)
+{
+    TWorkbookBuilder book;
+    book.Sheet(u"S").Number(0, 0, 1).Record(BiffId::MergeCells, MergeCellsBody(areas));
+    return book;
+}
+
 // Whole-sheet merges laid over each other and over areas inside them.
 TWorkbookBuilder OverlappingWholeSheetMerges()
 {
-    TWorkbookBuilder book;
-    TSheetBuilder& sheet = book.Sheet(u"S");
-    sheet.Number(0, 0, 1);
     std::vector<TArea> areas;
     for (int i = 0; i < 600; ++i)
         areas.push_back(i % 2 ? TArea {uint16_t(i), uint16_t(65535 - i), uint16_t(i % 128), 255}
                               : TArea {0, 65535, 0, 255});
-    sheet.Record(BiffId::MergeCells, MergeCellsBody(areas));
+    return MergedSheet(areas);
+}
+
+// One merge of the whole sheet, A1:IV65536, whose columns COLINFO gives a
+// style of their own, so that every covered position inherits a format.
+TWorkbookBuilder WholeSheetMergeOverStyledColumns()
+{
+    TWorkbookBuilder book;
+    book.Font().XF().XF({.FillPattern = 1, .PatternFore = 13});
+    TSheetBuilder& sheet = book.Sheet(u"S");
+    sheet.Record(BiffId::ColInfo, TBiffBody().U16(0).U16(255).U16(2560).U16(1).U16(0).U16(0));
+    sheet.Label(0, 0, u"all");
+    sheet.Record(BiffId::MergeCells, MergeCellsBody({{0, 65535, 0, 255}}));
     return book;
+}
+
+// 100 merges, each holding the one before, from A1:C656 up to the whole
+// sheet: each area is larger than every area merged before it.
+TWorkbookBuilder NestedMergesAscending()
+{
+    std::vector<TArea> areas;
+    for (int i = 1; i <= 100; ++i)
+        areas.push_back({0, uint16_t(i == 100 ? 65535 : i * 655), 0, uint16_t(i == 100 ? 255 : i * 256 / 100)});
+    return MergedSheet(areas);
+}
+
+// 256 merges of one column each, full height, from the right: strips that
+// lie side by side on every row of the sheet.
+TWorkbookBuilder ColumnStripMerges()
+{
+    std::vector<TArea> areas;
+    for (int col = 255; col >= 0; --col)
+        areas.push_back({0, 65535, uint16_t(col), uint16_t(col)});
+    return MergedSheet(areas);
 }
 
 // The BIFF stream of a workbook that names 65,535 sheets, the most a
@@ -148,5 +185,25 @@ void BM_ReadOverlappingWholeSheetMerges(benchmark::State& state)
     ReadInput(state, "merges-overlapping", OverlappingWholeSheetMerges().FileBytes());
 }
 BENCHMARK(BM_ReadOverlappingWholeSheetMerges)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A whole-sheet merge over columns with a style: each covered position
+// inherits the columns' format.
+void BM_ReadWholeSheetMergeOverStyledColumns(benchmark::State& state)
+{
+    ReadInput(state, "merge-whole-styled", WholeSheetMergeOverStyledColumns().FileBytes());
+}
+BENCHMARK(BM_ReadWholeSheetMergeOverStyledColumns)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ReadNestedMergesAscending(benchmark::State& state)
+{
+    ReadInput(state, "merge-nested-ascending", NestedMergesAscending().FileBytes());
+}
+BENCHMARK(BM_ReadNestedMergesAscending)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ReadColumnStripMerges(benchmark::State& state)
+{
+    ReadInput(state, "merge-column-strips", ColumnStripMerges().FileBytes());
+}
+BENCHMARK(BM_ReadColumnStripMerges)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

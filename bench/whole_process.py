@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """Whole-process figures of a conversion: wall time and peak memory, median of N runs.
 
-Usage: /usr/bin/python3 whole_process.py [--runs N] [--libreoffice] QUILLON WORKBOOK...
+Usage: /usr/bin/python3 whole_process.py [--runs N] [--dump] [--libreoffice] QUILLON WORKBOOK...
 
 For each workbook, runs `QUILLON WORKBOOK OUT/page.htm` N times (default 5)
 into a fresh folder and prints the median wall time and the median peak
 resident memory of the process, for the classic page and, beside it, for
-the full page (`--page=full`) with its ratio to the classic one. With --libreoffice the same is measured for
+the full page (`--page=full`) with its ratio to the classic one. With --dump
+the same is measured for the listing, `QUILLON --dump WORKBOOK`. With --libreoffice the same is measured for
 `soffice --headless --convert-to html` of the workbook (a private user
 profile; its first start, which builds the profile, is not counted) and
 printed beside quillon's figures.
@@ -30,11 +31,13 @@ def measure(command, runs, cwd):
     return statistics.median(walls), statistics.median(peaks)
 
 def main(args):
-    runs, libreoffice = 5, False
+    runs, libreoffice, dump = 5, False, False
     while args and args[0].startswith('--'):
         flag = args.pop(0)
         if flag == '--runs':
             runs = int(args.pop(0))
+        elif flag == '--dump':
+            dump = True
         elif flag == '--libreoffice':
             libreoffice = True
         else:
@@ -56,6 +59,9 @@ def main(args):
             print('%-28s %10.3f %10.1f   (x%.2f time, x%.2f memory)' % (
                 os.path.basename(book) + ' quillon full', full_wall, full_peak / 1024,
                 full_wall / wall if wall else 0, full_peak / peak if peak else 0))
+            if dump:
+                wall, peak = measure([quillon, '--dump', book], runs, work)
+                print('%-28s %10.3f %10.1f' % (os.path.basename(book) + ' quillon --dump', wall, peak / 1024))
             if libreoffice:
                 wall, peak = measure(soffice + [book], runs, work)
                 print('%-28s %10.3f %10.1f' % (os.path.basename(book) + ' LibreOffice', wall, peak / 1024))

@@ -1,13 +1,15 @@
 #include "html/MergedAreaMap.h"
 
 #include <algorithm>
+#include <set>
 
 #include "model/Sheet.h"
 
 void TMergedAreaMap::Clear()
 {
     FAreas = {};
-    FRows = {};
+    FClipped = {};
+    FBands = {};
     FLargest.Clear();
 }
 
@@ -16,74 +18,104 @@ void TMergedAreaMap::Build(const TSheet& sheet, const TRangeRect& page)
     Clear();
     FPage = page;
     const TRanges& ranges = sheet.Ranges();
-    // Rows get span lists only between the first and the last row an area covers.
-    int firstRow = page.LastRow + 1, lastRow = page.FirstRow - 1;
     for (int i = 0; i < ranges.Count(); ++i) {
         const TRange& range = *ranges.Items(i);
         if (!range.Merged())
             continue;
-        for (int r = 0; r < range.Count(); ++r) {
-            const TRangeRect& rect = range.Rect(r);
-            if (rect.LastRow < rect.FirstRow || rect.LastCol < rect.FirstCol)
-                continue;
-            firstRow = std::min<int>(firstRow, std::max<int>(rect.FirstRow, page.FirstRow));
-            lastRow = std::max<int>(lastRow, std::min<int>(rect.LastRow, page.LastRow));
-        }
-    }
-    if (firstRow > lastRow)
-        return;
-    FRowsFirst = firstRow;
-    FRows.resize(size_t(lastRow - firstRow + 1));
-    for (int i = 0; i < ranges.Count(); ++i) {
-        const TRange& range = *ranges.Items(i);
-        if (!range.Merged())
-            continue;
-        // Within a range the last containing rectangle wins: paint from the end.
+        // Within a range the last containing rectangle wins: take from the end.
         for (int r = range.Count() - 1; r >= 0; --r)
-            Paint(range.Rect(r));
+            Take(range.Rect(r));
+    }
+    if (FAreas.empty())
+        return;
+    // A band begins wherever an area begins or ends; between two such rows
+    // the same areas are active.
+    struct TEvent {
+        int Row;
+        int32_t Area;
+        bool Begins;
+    };
+    std::vector<TEvent> events;
+    events.reserve(2 * FClipped.size());
+    for (size_t i = 0; i < FClipped.size(); ++i) {
+        events.push_back({FClipped[i].FirstRow, int32_t(i), true});
+        events.push_back({FClipped[i].LastRow + 1, int32_t(i), false});
+    }
+    std::sort(events.begin(), events.end(), [](const TEvent& a, const TEvent& b) { return a.Row < b.Row; });
+    std::set<int32_t> active; // by index, which is the order the areas take positions
+    std::vector<int32_t> ordered;
+    for (size_t e = 0; e < events.size();) {
+        const int row = events[e].Row;
+        for (; e < events.size() && events[e].Row == row; ++e) {
+            if (events[e].Begins)
+                active.insert(events[e].Area);
+            else
+                active.erase(events[e].Area);
+        }
+        if (row > FPage.LastRow)
+            break;
+        ordered.assign(active.begin(), active.end());
+        AddBand(row, ordered);
     }
 }
 
-void TMergedAreaMap::Paint(const TRangeRect& rect)
+void TMergedAreaMap::Take(const TRangeRect& rect)
 {
     if (rect.LastRow < rect.FirstRow || rect.LastCol < rect.FirstCol)
         return;
-    // Every position inside a painted rectangle is taken already.
+    // Every position inside a rectangle taken before belongs to an earlier area.
     if (FLargest.Covers(rect))
         return;
-    const int firstRow = std::max<int>(rect.FirstRow, FPage.FirstRow), lastRow = std::min<int>(rect.LastRow, FPage.LastRow);
-    const int firstCol = std::max<int>(rect.FirstCol, FPage.FirstCol), lastCol = std::min<int>(rect.LastCol, FPage.LastCol);
-    if (firstRow > lastRow || firstCol > lastCol)
+    TRangeRect clipped;
+    clipped.FirstRow = std::max(rect.FirstRow, FPage.FirstRow);
+    clipped.LastRow = std::min(rect.LastRow, FPage.LastRow);
+    clipped.FirstCol = std::max(rect.FirstCol, FPage.FirstCol);
+    clipped.LastCol = std::min(rect.LastCol, FPage.LastCol);
+    if (clipped.FirstRow > clipped.LastRow || clipped.FirstCol > clipped.LastCol)
         return;
-    const auto index = int32_t(FAreas.size());
     FAreas.push_back(rect);
-    for (int row = firstRow; row <= lastRow; ++row)
-        PaintRow(FRows[size_t(row - FRowsFirst)], uint8_t(firstCol), uint8_t(lastCol), index);
+    FClipped.push_back(clipped);
     FLargest.Add(rect);
 }
 
-void TMergedAreaMap::PaintRow(std::vector<TSpan>& spans, uint8_t first, uint8_t last, int32_t area)
+void TMergedAreaMap::AddBand(int row, const std::vector<int32_t>& active)
 {
-    // The gaps of first..last between the spans there are become spans of `area`.
-    std::vector<TSpan> painted;
-    painted.reserve(spans.size() + 2);
-    int from = first; // the first column not yet placed
-    for (const TSpan& span : spans) {
-        if (span.First > from && from <= last)
-            painted.push_back({uint8_t(from), uint8_t(std::min<int>(last, span.First - 1)), area});
-        painted.push_back(span);
-        from = std::max(from, span.Last + 1);
+    // Each column goes to the first active area that reaches it.
+    constexpr int32_t kFree = -1;
+    int32_t owner[256];
+    std::fill(std::begin(owner), std::end(owner), kFree);
+    int left = FPage.LastCol - FPage.FirstCol + 1; // columns still free
+    for (const int32_t area : active) {
+        const TRangeRect& rect = FClipped[size_t(area)];
+        for (int col = rect.FirstCol; col <= rect.LastCol; ++col)
+            if (owner[col] == kFree) {
+                owner[col] = area;
+                --left;
+            }
+        if (left == 0)
+            break;
     }
-    if (from <= last)
-        painted.push_back({uint8_t(from), last, area});
-    spans = std::move(painted);
+    TBand band{row, {}};
+    for (int col = FPage.FirstCol; col <= FPage.LastCol; ++col) {
+        if (owner[col] == kFree)
+            continue;
+        if (!band.Spans.empty() && band.Spans.back().Area == owner[col] && band.Spans.back().Last + 1 == col)
+            band.Spans.back().Last = uint8_t(col);
+        else
+            band.Spans.push_back({uint8_t(col), uint8_t(col), owner[col]});
+    }
+    FBands.push_back(std::move(band));
 }
 
 bool TMergedAreaMap::Find(int row, int col, TRangeRect& area) const
 {
-    if (!FPage.Contains(row, col) || row < FRowsFirst || size_t(row - FRowsFirst) >= FRows.size())
+    if (!FPage.Contains(row, col))
         return false;
-    const std::vector<TSpan>& spans = FRows[size_t(row - FRowsFirst)];
+    const auto band = std::upper_bound(FBands.begin(), FBands.end(), row,
+                                       [](int r, const TBand& b) { return r < b.FirstRow; });
+    if (band == FBands.begin())
+        return false;
+    const std::vector<TSpan>& spans = (band - 1)->Spans;
     const auto after = std::upper_bound(spans.begin(), spans.end(), col,
                                         [](int c, const TSpan& span) { return c < span.First; });
     if (after == spans.begin() || (after - 1)->Last < col)

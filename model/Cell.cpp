@@ -398,9 +398,11 @@ int TCells::IndexAt(int row, int col) const
     if (col < 0 || col > 255)
         return -1;
     const TRowCells* found = RowCells(row);
-    if (!found)
-        return -1;
-    const TRowCells& cells = *found;
+    return found ? IndexIn(*found, col) : -1;
+}
+
+int TCells::IndexIn(const TRowCells& cells, int col)
+{
     if (cells.Dense) {
         const int offset = col - cells.FirstCol;
         return offset >= 0 && offset < cells.Count ? static_cast<int>(cells.First) + offset : -1;
@@ -447,14 +449,23 @@ void TCells::AppendIndexes(const TRowCells& cells, std::vector<uint32_t>& out)
         out.push_back(entry & 0xFFFFFF);
 }
 
+TCells::TRowCells& TCells::RowFor(uint16_t row)
+{
+    // Cells mostly come row by row: the last row first.
+    if (!FLastRow || FLastRow->first < row)
+        FLastRow = &*FRows.emplace_hint(FRows.end(), row, TRowCells());
+    return FLastRow->first == row ? FLastRow->second : FRows[row];
+}
+
 uint32_t TCells::AddRecord(const TRecord& record)
+{
+    return AddRecord(RowFor(record.Row), record);
+}
+
+uint32_t TCells::AddRecord(TRowCells& row, const TRecord& record)
 {
     const auto index = static_cast<uint32_t>(FRecords.size());
     FRecords.push_back(record);
-    // Cells mostly come row by row: the last row first.
-    if (!FLastRow || FLastRow->first < record.Row)
-        FLastRow = &*FRows.emplace_hint(FRows.end(), record.Row, TRowCells());
-    TRowCells& row = FLastRow->first == record.Row ? FLastRow->second : FRows[record.Row];
     if (row.Dense) {
         if (row.Count == 0) {
             row.First = index;
@@ -756,43 +767,89 @@ TCell* TCells::GetCell(int row, int col)
     return static_cast<TCell*>(SetPending(std::make_unique<TCell>(this, r, c)));
 }
 
-void TCells::MergeArea(uint16_t firstRow, uint16_t lastRow, uint8_t firstCol, uint8_t lastCol)
+int32_t TCells::InheritedFormat(int32_t rowXF, int32_t columnXF, bool& combined)
+{
+    // As TCell::InheritRowAndColumnStyle decides.
+    const int32_t d = StyleTables()->XFTable->DefaultIndex();
+    combined = false;
+    if (rowXF == d)
+        return columnXF;
+    if (columnXF == d)
+        return rowXF;
+    combined = true;
+    const auto& formats = CombinedFormats();
+    const uint64_t pair = (static_cast<uint64_t>(static_cast<uint32_t>(rowXF)) << 32) | static_cast<uint32_t>(columnXF);
+    const auto known = formats.find(pair);
+    return known == formats.end() ? -1 : known->second;
+}
+
+void TCells::MergeArea(uint16_t firstRow, uint16_t lastRow, uint8_t firstCol, uint8_t lastCol, const TLargestRects* known)
 {
     TVirtualXFTable& xfs = *StyleTables()->XFTable;
     TMergeFlagger flagger(xfs);
     const int32_t d = xfs.DefaultIndex();
-    for (int row = firstRow; row <= lastRow; ++row)
-        for (int col = firstCol; col <= lastCol; ++col) {
-            // Once a cell of a format was flagged, the others of that format
-            // take its outcome straight into their records.
-            if (const int index = IndexAt(row, col); index >= 0) {
-                TRecord& record = Record(static_cast<uint32_t>(index));
-                const auto* twin = record.Kind == kKindCellObject ? nullptr : flagger.Known(record.XF);
-                if (!twin) {
-                    flagger.Flag(*CellOf(static_cast<uint32_t>(index)));
-                } else if (twin->Merged != record.XF) {
-                    xfs.Release(twin->Released);
-                    xfs.AddRef(twin->Merged);
-                    record.XF = twin->Merged;
-                    NoteStoredFormatChange();
+    const TSheet* sheet = Sheet();
+    // The formats of the columns and of the row at hand, which the walk does not change.
+    std::array<int32_t, 256> columnXF;
+    for (int col = firstCol; col <= lastCol; ++col) {
+        const TColumn* column = sheet ? sheet->Columns().FindColumn(col) : nullptr;
+        columnXF[size_t(col)] = column ? column->XFIndex() : d;
+    }
+    std::vector<std::pair<int, int>> runs;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const TRow* rowItem = sheet ? sheet->Rows().FindRow(row) : nullptr;
+        const int32_t rowXF = rowItem ? rowItem->XFIndex() : d;
+        // The row's stored cells, found once for all its positions (a node of FRows never moves).
+        TRowCells* rowCells = const_cast<TRowCells*>(RowCells(row));
+        runs.clear();
+        if (known)
+            known->UncoveredColumns(row, firstCol, lastCol, runs);
+        else
+            runs.emplace_back(firstCol, lastCol);
+        for (const auto& [from, to] : runs)
+            for (int col = from; col <= to; ++col) {
+                // Once a cell of a format was flagged, the others of that format
+                // take its outcome straight into their records.
+                if (const int index = rowCells ? IndexIn(*rowCells, col) : -1; index >= 0) {
+                    TRecord& record = Record(static_cast<uint32_t>(index));
+                    const auto* twin = record.Kind == kKindCellObject ? nullptr : flagger.Known(record.XF);
+                    if (!twin) {
+                        flagger.Flag(*CellOf(static_cast<uint32_t>(index)));
+                    } else if (twin->Merged != record.XF) {
+                        xfs.Release(twin->Released);
+                        xfs.AddRef(twin->Merged);
+                        record.XF = twin->Merged;
+                        NoteStoredFormatChange();
+                    }
+                    continue;
                 }
-                continue;
+                // A new cell: once one of its inherited format was flagged,
+                // the others take the same uses and format without an object.
+                bool combined = false;
+                const int32_t inherited = Updating() || !NewCellUsesKnown() ? -1 : InheritedFormat(rowXF, columnXF[size_t(col)], combined);
+                const auto* twin = inherited < 0 ? nullptr : flagger.Known(inherited);
+                if (!twin) {
+                    flagger.Flag(*GetCell(row, col));
+                    rowCells = const_cast<TRowCells*>(RowCells(row)); // the cell may be the row's first
+                    continue;
+                }
+                if (twin->Merged == inherited)
+                    continue; // SetMerged changes nothing, and the cell stays pending
+                TakeNewCellUses();
+                if (combined) {
+                    xfs.Release(d);
+                    xfs.AddRef(inherited);
+                }
+                xfs.Release(twin->Released);
+                xfs.AddRef(twin->Merged);
+                TRecord record{};
+                record.Row = static_cast<uint16_t>(row);
+                record.Col = static_cast<uint8_t>(col);
+                record.Kind = varEmpty;
+                record.XF = twin->Merged;
+                if (!rowCells)
+                    rowCells = &RowFor(record.Row);
+                AddRecord(*rowCells, record);
             }
-            const auto* twin = Updating() || !NewCellUsesKnown() ? nullptr : flagger.Known(d);
-            if (!twin || !InheritsNothing(static_cast<uint16_t>(row), static_cast<uint16_t>(col))) {
-                flagger.Flag(*GetCell(row, col));
-                continue;
-            }
-            if (twin->Merged == d)
-                continue; // SetMerged changes nothing, and the cell stays pending
-            TakeNewCellUses();
-            xfs.Release(twin->Released);
-            xfs.AddRef(twin->Merged);
-            TRecord record{};
-            record.Row = static_cast<uint16_t>(row);
-            record.Col = static_cast<uint8_t>(col);
-            record.Kind = varEmpty;
-            record.XF = twin->Merged;
-            AddRecord(record);
-        }
+    }
 }

@@ -16,6 +16,7 @@
 #include "styles/Variant.h"
 
 class TCells;
+class TLargestRects;
 
 // What a cell holds beside its format: value, text attributes, coordinates.
 // The two attributes are kept apart (not in one tagged string), so that no
@@ -186,10 +187,12 @@ public:
     // `then`: a second SetValue, with this value, after SetXFIndex.
     bool StoreNew(int row, int col, int32_t xfIndex, const TVariant& value, int64_t shared = -1,
                   const TVariant* then = nullptr);
-    // SetMerged(true) on every position of the rectangle, as GetCell and
-    // SetMerged on each would do, without making cell objects for the
-    // positions that do not need one.
-    void MergeArea(uint16_t firstRow, uint16_t lastRow, uint8_t firstCol, uint8_t lastCol);
+    // SetMerged(true) on every position of the rectangle, row by row, as
+    // GetCell and SetMerged on each would do, without making cell objects
+    // for the positions that do not need one. Positions inside a rectangle
+    // of `known` (all stored with the flag already) are passed over.
+    void MergeArea(uint16_t firstRow, uint16_t lastRow, uint8_t firstCol, uint8_t lastCol,
+                   const TLargestRects* known = nullptr);
 
 protected:
     uint32_t KeyValueOf(const TCustomXLSItem* item) const override;
@@ -217,6 +220,12 @@ private:
     const TRowCells* RowCells(int row) const;
     // Appends a record and lists it in its row; returns its index.
     uint32_t AddRecord(const TRecord& record);
+    // The same in `row`, the entry of the record's row.
+    uint32_t AddRecord(TRowCells& row, const TRecord& record);
+    // The entry of `row`, made when the row has none.
+    TRowCells& RowFor(uint16_t row);
+    // The index of the cell at `col` among a row's cells, or -1.
+    static int IndexIn(const TRowCells& cells, int col);
     // The cell object of a record, made on first request.
     TCell* CellOf(uint32_t index) const;
     // The slot in FTexts of the text kept under `key`, which is `value`
@@ -226,6 +235,11 @@ private:
     bool PackValue(const TVariant& value, int64_t shared, TRecord& record);
     // Whether a new cell at (row, col) takes no format from its row or column.
     bool InheritsNothing(uint16_t row, uint16_t col) const;
+    // The format a new cell takes from a row of format `rowXF` and a column
+    // of format `columnXF` (the default index where there is no item), or
+    // -1 while only a cell object can work it out; `combined` tells that
+    // both gave it, which costs the new cell a use of the result.
+    int32_t InheritedFormat(int32_t rowXF, int32_t columnXF, bool& combined);
     // Whether TakeNewCellUses knows what a new cell does to the use counts:
     // under a default record with a font, only once a first cell has shown it.
     bool NewCellUsesKnown() const;

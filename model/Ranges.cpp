@@ -81,6 +81,27 @@ bool TLargestRects::Covers(const TRangeRect& rect) const
     return std::any_of(FRects.begin(), FRects.end(), [&](const TRangeRect& known) { return rect.Inside(known); });
 }
 
+void TLargestRects::UncoveredColumns(int row, int first, int last, std::vector<std::pair<int, int>>& runs) const
+{
+    // The known rectangles on this row as runs of columns, by first column.
+    std::pair<int, int> known[kMaxRects];
+    size_t count = 0;
+    for (const TRangeRect& rect : FRects)
+        if (rect.FirstRow <= row && row <= rect.LastRow)
+            known[count++] = {rect.FirstCol, rect.LastCol};
+    for (size_t i = 1; i < count; ++i) // a few: sorted by insertion
+        for (size_t j = i; j > 0 && known[j] < known[j - 1]; --j)
+            std::swap(known[j], known[j - 1]);
+    int from = first; // the first column not yet placed
+    for (size_t i = 0; i < count && from <= last; ++i) {
+        if (known[i].first > from)
+            runs.emplace_back(from, std::min(last, known[i].first - 1));
+        from = std::max(from, known[i].second + 1);
+    }
+    if (from <= last)
+        runs.emplace_back(from, last);
+}
+
 void TLargestRects::Add(const TRangeRect& rect)
 {
     std::erase_if(FRects, [&](const TRangeRect& known) { return known.Inside(rect); });
@@ -103,7 +124,7 @@ void TRange::Merge()
         const TRangeRect r = Rect(i);
         if (r.LastRow < r.FirstRow || r.LastCol < r.FirstCol || cover.Covers(*FSheet, r))
             continue;
-        cells.MergeArea(r.FirstRow, r.LastRow, r.FirstCol, r.LastCol);
+        cells.MergeArea(r.FirstRow, r.LastRow, r.FirstCol, r.LastCol, &cover.Known());
         cover.Add(*FSheet, r);
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TSheet;
@@ -40,6 +41,9 @@ public:
     bool Covers(const TRangeRect& rect) const;
     void Add(const TRangeRect& rect);
     void Clear() { FRects.clear(); }
+    // The runs of columns first..last of `row` outside every rectangle
+    // added, appended to `runs` as (first, last) pairs from left to right.
+    void UncoveredColumns(int row, int first, int last, std::vector<std::pair<int, int>>& runs) const;
 
 private:
     static constexpr size_t kMaxRects = 8;
@@ -94,6 +98,8 @@ public:
     // True when `rect` lies inside a rectangle known to be merged. Forgets
     // every rectangle first when the cells' formats have changed since.
     bool Covers(const TSheet& sheet, const TRangeRect& rect);
+    // The rectangles known to be merged, right after Covers was false.
+    const TLargestRects& Known() const { return FRects; }
     // Notes `rect` as merged, once its cells have been flagged.
     void Add(const TSheet& sheet, const TRangeRect& rect);
 

@@ -99,6 +99,15 @@ TStep FormatRow(int row)
     return {"row format", format, [=](TCells& cells) { format(cells); }};
 }
 
+TStep FormatColumn(int col)
+{
+    auto format = [=](TCells& cells) {
+        cells.Sheet()->Columns().GetColumn(col)->SetFillPattern(2);
+        return true;
+    };
+    return {"column format", format, [=](TCells& cells) { format(cells); }};
+}
+
 void ExpectSameBooks(TBook& direct, TBook& objects)
 {
     for (auto tables : {std::pair{&direct.Workbook.XFTable().Table(), &objects.Workbook.XFTable().Table()},
@@ -157,6 +166,9 @@ std::vector<TStep> Mixed()
         Store(5, 0, 0, TVariant::Double(4)),          // under a formatted row: the long way
         Store(4, 7, 0, TVariant::Double(5)), Store(4, 3, 0, TVariant::Double(6)), // out of column order
         Merge(6, 8, 0, 3), Merge(0, 2, 0, 2), Merge(4, 5, 0, 7),
+        FormatColumn(2), FormatRow(10),
+        Merge(9, 12, 0, 4),                           // under a formatted row, column, and both
+        Merge(3, 11, 1, 3),                           // over cells merged before
     };
 }
 

@@ -1,7 +1,7 @@
 // Whole-sheet merged areas: the one place where a small file makes a large
 // model (every cell of a merged area is stored with the merged flag). These
-// read and write such sheets in full. Each merged sheet costs about 2 GiB
-// and some seconds; under the sanitizers that grows several times over, so
+// read and write such sheets in full. Each merged sheet costs about 200 MiB
+// and a second; under the sanitizers that grows several times over, so
 // these run in the plain build only.
 #include <gtest/gtest.h>
 
@@ -179,16 +179,27 @@ TEST(HostileMerge, MergedAreaMapAnswersAsFindMergedArea)
     TSheet& second = *workbook.Sheets().Items(1);
     merged(second, {{5, 7, 2, 3}});
     merged(second, {{14, 20, 0, 1}, {9, 9, 30, 31}});
+    // Column strips from the right, areas that grow over the ones before,
+    // and areas that begin and end inside one another's rows.
+    TWorkbook strips(2);
+    TSheet& third = *strips.Sheets().Items(0);
+    for (int col = 15; col >= 8; --col) merged(third, {{0, 15, uint8_t(col), uint8_t(col)}});
+    for (int size = 1; size <= 6; ++size) merged(third, {{0, uint16_t(size), 0, uint8_t(size)}});
+    merged(third, {{3, 9, 2, 9}, {10, 12, 0, 3}, {11, 14, 2, 5}});
+    TSheet& fourth = *strips.Sheets().Items(1);
+    for (int col = 0; col < 16; ++col) merged(fourth, {{uint16_t(col), uint16_t(15 - col / 2), uint8_t(col), uint8_t(col)}});
 
-    const TRangeRect page {0, 15, 0, 15};
-    for (TSheet* sheet : {&first, &second}) {
+    const TSheet* sheets[] = {&first, &second, &third, &fourth};
+    for (const TRangeRect page : {TRangeRect {0, 15, 0, 15}, TRangeRect {4, 12, 3, 11}})
+    for (size_t s = 0; s < std::size(sheets); ++s) {
+        const TSheet* sheet = sheets[s];
         TMergedAreaMap map;
         map.Build(*sheet, page);
-        for (int row = 0; row <= 15; ++row)
-            for (int col = 0; col <= 15; ++col) {
+        for (int row = page.FirstRow; row <= page.LastRow; ++row)
+            for (int col = page.FirstCol; col <= page.LastCol; ++col) {
                 TRangeRect expected {}, actual {};
                 const bool found = sheet->FindMergedArea(row, col, expected);
-                ASSERT_EQ(map.Find(row, col, actual), found) << (sheet == &first ? "first " : "second ") << row << "," << col;
+                ASSERT_EQ(map.Find(row, col, actual), found) << "sheet " << s << ": " << row << "," << col;
                 if (found) {
                     EXPECT_EQ(actual, expected) << row << "," << col;
                 }

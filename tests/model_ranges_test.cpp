@@ -146,3 +146,68 @@ TEST(PageSetup, ImagesAreOwnedInOrder)
     EXPECT_EQ(images.Items(0)->Data, "a");
     EXPECT_THROW(images.Items(2), ERangeError);
 }
+
+// The columns of a row outside the known rectangles: with the known ones
+// they cover the row's columns asked for, and they overlap neither each other
+// nor a known rectangle.
+TEST(LargestRects, UncoveredColumnsLeaveOutTheKnownRectangles)
+{
+    struct TCase {
+        std::vector<TRangeRect> Known;
+        int First, Last;
+        size_t Runs; // on row 3
+    };
+    const TCase cases[] = {
+        {{}, 1, 3, 1},
+        {{{0, 9, 0, 9}}, 1, 3, 0},                                   // inside a known one
+        {{{0, 3, 0, 3}}, 0, 7, 1},                                   // a run beside it
+        {{{2, 3, 2, 3}, {3, 8, 5, 5}}, 0, 7, 3},                     // holes
+        {{{0, 7, 1, 1}, {0, 7, 3, 3}, {0, 7, 5, 5}}, 0, 6, 4},       // strips
+        {{{1, 4, 0, 2}, {3, 6, 2, 5}, {4, 9, 0, 9}}, 0, 7, 1},       // overlapping, one off the row
+        {{{6, 9, 0, 9}}, 0, 7, 1},                                   // below the row
+    };
+    for (const TCase& c : cases) {
+        TLargestRects known;
+        for (const TRangeRect& k : c.Known) known.Add(k);
+        for (int row = 0; row < 10; ++row) {
+            std::vector<std::pair<int, int>> runs;
+            known.UncoveredColumns(row, c.First, c.Last, runs);
+            if (row == 3) {
+                EXPECT_EQ(runs.size(), c.Runs);
+            }
+            for (int col = 0; col < 10; ++col) {
+                int inRuns = 0;
+                for (const auto& [first, last] : runs) inRuns += first <= col && col <= last;
+                bool inKnown = false;
+                for (const TRangeRect& k : c.Known) inKnown = inKnown || k.Contains(row, col);
+                EXPECT_EQ(inRuns, c.First <= col && col <= c.Last && !inKnown ? 1 : 0) << row << "," << col;
+            }
+        }
+    }
+}
+
+// Merges of growing areas, each holding the one before, and of areas beside
+// and over them flag every position once and store nothing outside them.
+TEST(Ranges, MergesOverAreasMergedBeforeFlagEveryPosition)
+{
+    TWorkbook wb;
+    TSheet& sheet = *wb.Sheets().Items(0);
+    sheet.Cells().GetCell(1, 1)->SetValue(TVariant::Double(1));
+    const TRangeRect areas[] = {{0, 1, 0, 1}, {0, 3, 0, 3}, {0, 5, 0, 2}, {2, 6, 6, 6}, {0, 7, 0, 5}};
+    for (const TRangeRect& a : areas) {
+        TRange* range = sheet.Ranges().Add();
+        range->Add(a.FirstRow, a.LastRow, a.FirstCol, a.LastCol);
+        range->Merge();
+    }
+    EXPECT_EQ(sheet.Cells().Count(), 8 * 6 + 5); // the last area, and the strip beside it
+    for (int row = 0; row < 9; ++row)
+        for (int col = 0; col < 8; ++col) {
+            const bool covered = (row <= 7 && col <= 5) || (row >= 2 && row <= 6 && col == 6);
+            const TCell* cell = sheet.Cells().FindCell(row, col);
+            ASSERT_EQ(cell != nullptr, covered) << row << "," << col;
+            if (cell) {
+                EXPECT_TRUE(cell->Merged()) << row << "," << col;
+            }
+        }
+    EXPECT_EQ(sheet.Cells().FindCell(1, 1)->Value(), TVariant::Double(1));
+}

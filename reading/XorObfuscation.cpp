@@ -74,11 +74,10 @@ TXorArray XorArrayMethod1(const std::string& password)
         --index;
         array[index] = XorRor(bytes[password.size() - 1], low);
     }
-    while (index > 0) {
-        --index;
-        array[index] = XorRor(bytes[index], high);
-        --index;
-        array[index] = XorRor(bytes[index], low);
+    // `index` is even here: the pairs below it, from the last one down.
+    for (; index >= 2; index -= 2) {
+        array[index - 1] = XorRor(bytes[index - 1], high);
+        array[index - 2] = XorRor(bytes[index - 2], low);
     }
     // The rest from the end backwards with the pad bytes; for an even length
     // the last pair takes pad byte 0 and leaves padIndex at -1.

@@ -6,7 +6,8 @@ Usage: /usr/bin/python3 whole_process.py [--runs N] [--libreoffice] QUILLON WORK
 For each workbook, runs `QUILLON WORKBOOK OUT/page.htm` N times (default 5)
 into a fresh folder and prints the median wall time and the median peak
 resident memory of the process, for the classic page and, beside it, for
-the full page (`--page=full`) with its ratio to the classic one. With --libreoffice the same is measured for
+the full page (`--page=full`) with its ratio to the classic one, and for
+the listing (`--dump`, its output thrown away). With --libreoffice the same is measured for
 `soffice --headless --convert-to html` of the workbook (a private user
 profile; its first start, which builds the profile, is not counted) and
 printed beside quillon's figures.
@@ -56,6 +57,8 @@ def main(args):
             print('%-28s %10.3f %10.1f   (x%.2f time, x%.2f memory)' % (
                 os.path.basename(book) + ' quillon full', full_wall, full_peak / 1024,
                 full_wall / wall if wall else 0, full_peak / peak if peak else 0))
+            dump_wall, dump_peak = measure([quillon, '--dump', book], runs, work)
+            print('%-28s %10.3f %10.1f' % (os.path.basename(book) + ' quillon --dump', dump_wall, dump_peak / 1024))
             if libreoffice:
                 wall, peak = measure(soffice + [book], runs, work)
                 print('%-28s %10.3f %10.1f' % (os.path.basename(book) + ' LibreOffice', wall, peak / 1024))

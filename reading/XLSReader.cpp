@@ -9,10 +9,14 @@
 #include "platform/LittleEndian.h"
 #include "reading/BiffStream.h"
 #include "reading/CFile.h"
+#include "reading/FormulaTexts.h"
 #include "reading/RecordCursor.h"
 #include "styles/XLSError.h"
 
-TXLSReader::TXLSReader(TWorkbook& workbook) : FWorkbook(workbook), FCodePage(std::make_unique<TCodePage>()) {}
+TXLSReader::TXLSReader(TWorkbook& workbook)
+    : FWorkbook(workbook), FCodePage(std::make_unique<TCodePage>()), FSharedFormulas(std::make_unique<TXLSSharedFormulas>())
+{
+}
 
 TXLSReader::~TXLSReader() = default;
 
@@ -138,7 +142,7 @@ void TXLSReader::Read(const std::u16string& fileName, const std::u16string& pass
     }
 
     ApplyDefinedNames();
-    DecodeFormulaTexts();
+    KeepFormulaTexts();
     ApplyDrawings();
     FWorkbook.XFTable().EnsureDefault();
 }

@@ -115,7 +115,6 @@ void TXLSReader::HandleNumber()
     double value = 0;
     data.ReadDouble(value);
     SetCellValue(head.Row, head.Col, head.XF, TVariant::Double(value));
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::HandleRk()
@@ -125,7 +124,6 @@ void TXLSReader::HandleRk()
     uint32_t rk = 0;
     data.ReadDWord(rk);
     SetCellValue(head.Row, head.Col, head.XF, TVariant::Double(RKToDouble(rk)));
-    FCursor->Consumed = true;
 }
 
 // (XF, RK) pairs for consecutive columns; the last-column word is not read.
@@ -143,7 +141,6 @@ void TXLSReader::HandleMulRk()
         data.ReadDWord(rk);
         SetCellValue(row, col, xf, TVariant::Double(RKToDouble(rk)));
     }
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::HandleLabel()
@@ -151,7 +148,6 @@ void TXLSReader::HandleLabel()
     TEasyStream& data = FCursor->Data();
     const TCellHead head = ReadCellHead(data);
     SetCellValue(head.Row, head.Col, head.XF, ReadLabelText());
-    FCursor->Consumed = true;
 }
 
 TVariant TXLSReader::ReadLabelText()
@@ -185,7 +181,6 @@ void TXLSReader::HandleLabelSst()
     SetCellValue(head.Row, head.Col, head.XF, value, index);
     if (const auto runs = FSharedRuns.find(index); runs != FSharedRuns.end())
         CurrentSheet().Notes().SetRuns(head.Row, head.Col, runs->second);
-    FCursor->Consumed = true;
 }
 
 // A value byte and an error flag: without the flag 0 is false and 1 true;
@@ -205,7 +200,6 @@ void TXLSReader::HandleBoolErr()
     } else {
         ApplyCellFormat(*CurrentSheet().Cells().GetCell(head.Row, head.Col), head.XF);
     }
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::FormatEmptyCell(int row, int col, uint16_t xfIndex)
@@ -222,7 +216,6 @@ void TXLSReader::HandleBlank()
         const TCellHead head = ReadCellHead(FCursor->Data());
         FormatEmptyCell(head.Row, head.Col, head.XF);
     }
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::HandleMulBlank()
@@ -238,5 +231,4 @@ void TXLSReader::HandleMulBlank()
             FormatEmptyCell(row, col, xf);
         }
     }
-    FCursor->Consumed = true;
 }

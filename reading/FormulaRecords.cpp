@@ -47,10 +47,7 @@ void TXLSReader::ReadFormulaRecord(uint16_t row, uint16_t col, int32_t xf, size_
     }
     ApplyCellFormat(cell, xf);
 
-    if (!FOptions.ReadFormulas) {
-        FCursor->Consumed = true;
-        return;
-    }
+    if (!FOptions.ReadFormulas) return;
     uint16_t options = 0, tokenSize = 0;
     uint8_t field[2] = {};
     data.ReadBytes(field, optionSize);
@@ -68,15 +65,12 @@ void TXLSReader::ReadFormulaRecord(uint16_t row, uint16_t col, int32_t xf, size_
     entry += char(options >> 8);
     FFormulaTokens.push_back(entry + tokens);
     cell.SetFormula(TFormulaTexts::KeyOf(FFormulaTokens.size() - 1));
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::HandleString()
 {
-    if (FPendingRow < 0 || FPendingCol < 0 || FPendingXF < 0) {
-        FCursor->Consumed = true;
+    if (FPendingRow < 0 || FPendingCol < 0 || FPendingXF < 0)
         return;
-    }
     TEasyStream& data = FCursor->Data();
     uint16_t count = 0;
     uint8_t option = 0;
@@ -87,10 +81,6 @@ void TXLSReader::HandleString()
     SetCellValue(FPendingRow, FPendingCol, FPendingXF,
                  text.Wide ? TVariant::Wide(Utf16FromBytes(text.Bytes)) : TVariant::String(text.Bytes));
     FPendingRow = FPendingCol = FPendingXF = -1;
-
-    // Fewer characters than announced: the look-ahead met another record,
-    // which stays unconsumed for the loop to dispatch.
-    if (CharCount(text) >= count) FCursor->Consumed = true;
 }
 
 void TXLSReader::HandleSharedFormula()
@@ -99,7 +89,6 @@ void TXLSReader::HandleSharedFormula()
         const TEasyStream& data = FCursor->Data();
         FSharedFormulas->Add(uint16_t(FCurrentSheet), std::string(reinterpret_cast<const char*>(data.Data()), data.Size()));
     }
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::KeepFormulaTexts()

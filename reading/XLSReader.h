@@ -109,7 +109,7 @@ private:
     std::u16string ReadWideText(size_t charCount, bool wide);
     std::string ReadAnsiText(size_t charCount, bool wide);
 
-    // Substreams and globals (GlobalsRecords.cpp).
+    // Substreams and globals (GlobalsRecords.cpp); a record passed over.
     void HandleDefault();
     void HandleBof();
     // The first BOF names the BIFF version; a BIFF2-4 worksheet file gets its sheet.

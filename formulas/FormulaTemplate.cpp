@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "platform/LittleEndian.h"
-#include "styles/XLSFormat.h"
+#include "styles/ColumnLetters.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include "formulas/XLSFormula.h"
 #include "platform/CodePage.h"
 #include "platform/LittleEndian.h"
-#include "styles/XLSFormat.h"
+#include "styles/ColumnLetters.h"
+#include "styles/ValueText.h"
 
 #include <cmath>
 #include <utility>

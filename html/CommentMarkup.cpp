@@ -44,7 +44,7 @@ std::string CommentStyleRules()
     return ".qn{position:relative}\n"
            ".qn::after{content:\"\";position:absolute;top:0;right:0;width:0;height:0;"
            "border-top:6px solid #e00000;border-left:6px solid transparent}\n"
-           ".qn-box{display:none;position:absolute;left:100%;top:0;z-index:3;min-width:10em;max-width:24em;"
+           ".qn-box{display:none;position:absolute;left:100%;top:0;z-index:7;min-width:10em;max-width:24em;"
            "padding:2px 4px;background:#ffffe1;color:#000;border:1px solid #000;text-align:left;"
            "white-space:normal;font:9pt Tahoma,Arial,sans-serif}\n"
            ".qn:hover>.qn-box,.qn:focus>.qn-box,.qn:focus-within>.qn-box{display:block}\n"

@@ -1,8 +1,11 @@
 #include "html/FullPageWriter.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 
 #include "html/BlockRows.h"
@@ -19,12 +22,17 @@
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "styles/FullDisplay.h"
-#include "styles/XLSFormat.h"
+#include "styles/FormatClass.h"
 #include "styles/XLSFormatStr.h"
 
 namespace {
 
 constexpr int kBlockRows = 128;
+// A number squeezed to a spreadsheet's width takes one of these letter
+// spacings, in steps of 0.05 px: a browser draws a character at most half a
+// pixel wider than a spreadsheet.
+constexpr double kSqueezeStepPx = 0.05;
+constexpr long long kSqueezeSteps = 14;
 // Gridlines in the light grey of a spreadsheet.
 constexpr std::string_view kGridColor = "#D4D4D4";
 
@@ -79,6 +87,16 @@ std::string PageLanguage()
         return "en"; // "C", "POSIX" and the like
     }
     return "en";
+}
+
+// A shown text escaped, in its format's colour when it has one.
+void AppendColoredText(std::string& out, std::string_view shown, const TFullDisplay& display)
+{
+    if (display.HasColor)
+        out += "<span style=\"color:" + CSSColor(display.Color) + "\">";
+    TXLSWriterHTML::AppendHTMLAttributeText(out, shown);
+    if (display.HasColor)
+        out += "</span>";
 }
 
 // The class of a value's kind, which gives its alignment in General.
@@ -245,6 +263,8 @@ const TFullPageWriter::TLook& TFullPageWriter::LookOf(int32_t xfIndex)
     for (int k = 0; k < 5; ++k)
         look.StyleClass[k] = StyleClassOf(FullCellStyle(format, kKinds[k]) + covers);
     look.StyleClass[5] = StyleClassOf(FullCellStyle(format, TCellValueKind::Text, true) + covers);
+    for (int k = 0; k < kStyleKinds; ++k)
+        look.ClassName[k] = "x" + std::to_string(look.StyleClass[k]);
     static const TNumberFormat general {0, std::string()};
     const TFormatStrings& formats = *tables.FormatStrings;
     look.Format = look.XF.FormatIndex < formats.Count() ? &formats.At(look.XF.FormatIndex) : &general;
@@ -275,15 +295,33 @@ void TFullPageWriter::WriteStyleSheet()
                "font-family:Arial,sans-serif;font-size:10pt;line-height:normal;vertical-align:bottom}\n";
     if (FLayout.GridLines)
         css += s + "table.g td{box-shadow:inset -1px -1px 0 " + std::string(kGridColor) + "}\n";
-    css += s + "td.v>div.o{overflow:hidden;white-space:pre;padding:0 2px;box-sizing:border-box;margin-right:-2px}\n";
+    css += s + "td div.w{overflow:hidden}\n";
+    css += s + "td span[class^=sq]{display:inline-block;margin:0 -" + Pixels(CellPaddingPx) + "}\n";
+    for (int n = 1; n <= kSqueezeSteps; ++n) {
+        char spacing[16];
+        const auto end = std::to_chars(spacing, spacing + sizeof spacing, n * kSqueezeStepPx, std::chars_format::fixed, 2);
+        css += s + "span.sq" + std::to_string(n) + "{letter-spacing:-" + std::string(spacing, end.ptr) + "px}\n";
+    }
+    // From the cell's edge (over its padding) to the edge of the last neighbour it runs over.
+    css += s + "td.v>div.o{overflow:hidden;white-space:pre;padding:0 " + Pixels(CellPaddingPx) +
+           ";box-sizing:border-box;margin:0 -" + Pixels(CellPaddingPx) + "}\n";
+    // Frozen cells stay in view over the rest: columns, rows above them, their
+    // corner above both. Each frozen cell paints its own white background, so
+    // one whose text runs over its neighbours lies above theirs.
     for (int n = 0; n < FLayout.FrozenRows; ++n)
         css += s + "tr.fr" + std::to_string(n) + ">td{position:sticky;top:" + Pixels(FLayout.RowOffsets[size_t(n)]) +
-               ";z-index:2;background-color:#FFFFFF}\n";
+               ";z-index:3;background-color:#FFFFFF}\n";
     for (int n = 0; n < FLayout.FrozenColumns; ++n)
         css += s + "table.quillon-grid td.fc" + std::to_string(n) + "{position:sticky;left:" +
                Pixels(FLayout.ColumnOffsets[size_t(n)]) + ";z-index:1;background-color:#FFFFFF}\n";
-    if (FLayout.FrozenRows && FLayout.FrozenColumns)
-        css += s + "tr[class^=fr]>td[class*=\" fc\"]{z-index:3}\n";
+    if (FLayout.FrozenRows)
+        css += s + "tr[class^=fr]>td.v{z-index:4}\n";
+    if (FLayout.FrozenColumns)
+        css += s + "table.quillon-grid td.v[class*=\" fc\"]{z-index:2}\n";
+    if (FLayout.FrozenRows && FLayout.FrozenColumns) {
+        css += s + "tr[class^=fr]>td[class*=\" fc\"]{z-index:5}\n";
+        css += s + "tr[class^=fr]>td.v[class*=\" fc\"]{z-index:6}\n";
+    }
     for (size_t n = 0; n < FStyleTexts.size(); ++n)
         css += s + "table.quillon-grid td.x" + std::to_string(n) + "{" + FStyleTexts[n] + "}\n";
     // After the looks, which clip every cell: a text that runs over its neighbours.
@@ -293,7 +331,7 @@ void TFullPageWriter::WriteStyleSheet()
     if (!FPictureMarkup.empty()) {
         // Over the grid and its frozen panes, as the sheet draws them.
         css += s + "div.qp{position:relative}\n";
-        css += s + ".qp-img,.quillon-sheet .qp-file{position:absolute;z-index:4;box-sizing:border-box}\n";
+        css += s + ".qp-img,.quillon-sheet .qp-file{position:absolute;z-index:8;box-sizing:border-box}\n";
         css += s + ".qp-file{display:flex;align-items:center;justify-content:center;overflow:hidden;"
                    "border:1px dashed #A0A0A0;background-color:#FFFFFF;font-family:sans-serif;font-size:9pt}\n";
     }
@@ -450,6 +488,43 @@ std::string TFullPageWriter::LinkStartTag(int row, int col) const
     return tag + ">";
 }
 
+bool TFullPageWriter::MergedFrame(const TRangeRect& area, bool second, std::string& frame)
+{
+    const TStyleTables& tables = *FSheet.StyleTables();
+    const TPalette& palette = tables.Palette ? *tables.Palette : TPalette::Default();
+    const TFontRecord font = TFontRecord::Default(); // borders do not depend on it
+    const TCells& cells = FSheet.Cells();
+    std::vector<int32_t> xfs;
+    std::vector<TXFRecord> records;
+    std::vector<TFullCellFormat> edge;
+    static constexpr std::pair<int, const char*> kSides[] = {
+        {BorderTop, "border-top"}, {BorderRight, "border-right"}, {BorderBottom, "border-bottom"},
+        {BorderLeft, "border-left"}};
+    for (const auto& [side, property] : kSides) {
+        const bool across = side == BorderTop || side == BorderBottom;
+        const int count = across ? area.LastCol - area.FirstCol + 1 : area.LastRow - area.FirstRow + 1;
+        xfs.clear();
+        for (int n = 0; n < count; ++n) {
+            const int row = across ? (side == BorderTop ? area.FirstRow : area.LastRow) : area.FirstRow + n;
+            const int col = across ? area.FirstCol + n : (side == BorderLeft ? area.FirstCol : area.LastCol);
+            const int index = cells.IndexAt(row, col);
+            const int32_t xf = index >= 0 ? cells.XFIndexOf(index) : EmptyPositionXF(row, col, second);
+            if (xf < 0)
+                return false;
+            xfs.push_back(xf);
+        }
+        records.clear();
+        for (const int32_t xf : xfs)
+            records.push_back(tables.XFTable->GetOrDefault(xf));
+        edge.clear();
+        for (size_t n = 0; n < xfs.size(); ++n)
+            edge.push_back({records[n], font, palette, tables.ExactColors ? tables.ExactColors->Find(xfs[n]) : nullptr});
+        const std::string value = FullMergedBorderValue(edge, side);
+        frame += std::string(property) + ":" + (value.empty() ? "none" : value) + ";";
+    }
+    return true;
+}
+
 int32_t TFullPageWriter::EmptyPositionXF(int row, int col, bool second)
 {
     const int32_t standard = FSheet.StyleTables()->XFTable->DefaultIndex();
@@ -482,11 +557,20 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
         int StyleKind = 0;
         bool TextReady = false;
         std::string Text; // made early for a text that may run over its neighbours
+        TStoredCell Cell; // of Index
+        std::string Frame; // of a merged area's first position: its borders from all its edge cells
     };
     std::vector<TPosition> positions(shown);
     std::vector<int> cellAt(shown);
     std::vector<TRowPosition> room(shown);
-    TPageTextMemo& memo = FMemos[second ? 1 : 0];
+    TMemo& memo = FMemos[second ? 1 : 0];
+    // The pieces of markup each position of a row and column repeats.
+    std::string rowMark;
+    std::vector<std::string> columnNumbers(shown);
+    for (size_t at = 0; at < shown; ++at)
+        AppendNumber(columnNumbers[at], FLayout.Columns[at]);
+    int32_t lastXF = -1; // and its look: neighbours mostly share one
+    const TLook* lastLook = nullptr;
     for (int place = first; place <= last; ++place) {
         const int row = FLayout.Rows[size_t(place)];
         rowCells.clear();
@@ -502,7 +586,11 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
 
         for (size_t at = 0; at < shown; ++at) {
             TPosition& p = positions[at];
-            p = TPosition {};
+            p.Covered = p.Merged = p.TextReady = false;
+            p.Colspan = p.Rowspan = 1;
+            p.StyleKind = 0;
+            p.Text.clear();
+            p.Frame.clear();
             const int col = FLayout.Columns[at];
             p.Index = cellAt[at];
             TRangeRect area;
@@ -517,6 +605,8 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                 p.Index = cells.IndexAt(area.FirstRow, area.FirstCol);
                 lookRow = area.FirstRow;
                 lookCol = area.FirstCol;
+                if (!p.Covered && !MergedFrame(area, second, p.Frame))
+                    return false; // only GetCell knows an edge cell's XF
             }
             const int32_t xf = p.Index >= 0 ? cells.XFIndexOf(p.Index) : EmptyPositionXF(lookRow, lookCol, second);
             if (xf < 0)
@@ -524,19 +614,24 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
             // The looks were all made before the rows; a combination GetCell
             // makes only now (the first position of a merged area outside the
             // page) has the standard look, as its class is not in the style sheet.
-            auto found = FLooks.find(xf);
-            if (found == FLooks.end())
-                found = FLooks.find(standard);
-            p.Look = &found->second;
+            if (xf != lastXF) {
+                auto found = FLooks.find(xf);
+                if (found == FLooks.end())
+                    found = FLooks.find(standard);
+                lastXF = xf;
+                lastLook = &found->second;
+            }
+            p.Look = lastLook;
 
             TRowPosition& r = room[at];
             r = TRowPosition {};
             r.WidthPx = FLayout.ColumnPixels[at];
             r.Merged = p.Merged;
+            r.HAlign = EffectiveHAlign(p.Look->XF.HAlign, TCellValueKind::Empty);
             if (p.Index < 0)
                 continue;
-            const TStoredCell cell = cells.Stored(p.Index);
-            const TVariant& value = cell.Value();
+            p.Cell = cells.Stored(p.Index);
+            const TVariant& value = p.Cell.Value();
             r.Kind = ValueKindOf(value);
             r.HasContent = r.Kind != TCellValueKind::Empty;
             const bool lineBreak = r.Kind == TCellValueKind::Text &&
@@ -549,18 +644,42 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
         // Only a text with an empty neighbour can run over it: its width is estimated.
         for (size_t at = 0; at < shown; ++at) {
             TRowPosition& r = room[at];
-            const bool emptyBeside = (at > 0 && !room[at - 1].HasContent && !room[at - 1].Merged) ||
+            // The columns beyond the last one shown are empty too.
+            const bool emptyBeside = (at > 0 && !room[at - 1].HasContent && !room[at - 1].Merged) || at + 1 == shown ||
                                      (at + 1 < shown && !room[at + 1].HasContent && !room[at + 1].Merged);
             if (r.Kind != TCellValueKind::Text || r.Merged || r.Wraps || !emptyBeside)
                 continue;
             TPosition& p = positions[at];
-            AppendCellText(p.Text, cells.Stored(p.Index), *p.Look, r.WidthPx, memo);
+            AppendCellText(p.Text, p.Cell, *p.Look, r.WidthPx, memo);
             p.TextReady = true;
             // Measured on the shown text, not on its markup (runs, colour, box).
-            r.TextWidthPx = EstimateTextWidthPx(WideToUtf8(Display(cells.Stored(p.Index), *p.Look).Text), p.Look->Font);
+            r.TextWidthPx = EstimateTextWidthPx(WideToUtf8(Display(p.Cell, *p.Look).Text), p.Look->Font);
         }
-        const std::vector<TOverflowSpan> spans = RowOverflow(room);
+        std::vector<TOverflowSpan> spans = RowOverflow(room);
+        // A left-aligned text that reaches the last column runs on beyond the
+        // table, over the empty columns a spreadsheet shows there (at most one
+        // text of a row reaches it).
+        size_t beyondAt = shown;
+        int beyondPx = 0;
+        for (size_t at = 0; at < shown; ++at)
+            if (room[at].HasContent && room[at].HAlign == AlignLeft && at + size_t(spans[at].Right) + 1 == shown) {
+                int covered = 0;
+                for (size_t n = at; n < shown; ++n)
+                    covered += room[n].WidthPx;
+                if (const int excess = room[at].TextWidthPx + 2 * CellPaddingPx - covered; excess > 0) {
+                    beyondAt = at;
+                    beyondPx = excess;
+                }
+            }
+        // Centred across the empty positions to its right that share its alignment.
+        for (size_t at = 0; at < shown; ++at)
+            if (room[at].HasContent)
+                if (const int across = CentreAcrossSpan(room, at); across > 0)
+                    spans[at] = {0, across};
 
+        rowMark = "\" data-r=\"";
+        AppendNumber(rowMark, row);
+        rowMark += "\" data-c=\"";
         const int height = FLayout.RowPixels[size_t(place)];
         out += "<tr";
         if (place < FLayout.FrozenRows) {
@@ -581,19 +700,24 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                 width += FLayout.ColumnPixels[n];
             return width;
         };
+        // The height of a position's rows: its own, or its merged area's shown rows.
+        const auto AreaHeight = [this](int firstPlace, int rowspan) {
+            int height = 0;
+            for (size_t n = size_t(firstPlace); n < size_t(firstPlace + rowspan) && n < FLayout.RowPixels.size(); ++n)
+                height += FLayout.RowPixels[n];
+            return height;
+        };
         for (size_t at = 0; at < shown; ++at) {
             const TPosition& p = positions[at];
             if (p.Covered)
                 continue;
             const int col = FLayout.Columns[at];
             const TOverflowSpan span = at < spans.size() ? spans[at] : TOverflowSpan {};
-            const bool runs = span.Left > 0 || span.Right > 0;
-            out += "<td class=\"x";
-            AppendNumber(out, p.Look->StyleClass[p.StyleKind]);
-            if (room[at].HasContent) {
-                const TStoredCell cell = cells.Stored(p.Index);
-                out += KindClass(cell.Value());
-            }
+            const bool runs = span.Left > 0 || span.Right > 0 || at == beyondAt;
+            out += "<td class=\"";
+            out += p.Look->ClassName[p.StyleKind];
+            if (room[at].HasContent)
+                out += KindClass(p.Cell.Value());
             if (int(at) < FLayout.FrozenColumns) {
                 out += " fc";
                 AppendNumber(out, static_cast<long long>(at));
@@ -606,10 +730,8 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                     comment = found->second;
             if (comment)
                 out += " qn";
-            out += "\" data-r=\"";
-            AppendNumber(out, row);
-            out += "\" data-c=\"";
-            AppendNumber(out, FLayout.Columns[at]);
+            out += rowMark;
+            out += columnNumbers[at];
             out += '"';
             if (comment)
                 out += " tabindex=\"0\"";
@@ -625,13 +747,15 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                 AppendNumber(out, p.Rowspan);
                 out += '"';
             }
+            if (!p.Frame.empty())
+                out += " style=\"" + TXLSWriterHTML::HTMLAttributeText(p.Frame) + "\"";
             out += '>';
             if (room[at].HasContent) {
                 std::string link;
                 if (!FSheet.Notes().Hyperlinks().empty())
                     link = LinkStartTag(row, col);
                 if (runs) {
-                    long long width = 0, before = 0;
+                    long long width = at == beyondAt ? beyondPx : 0, before = 0;
                     for (size_t n = at - size_t(span.Left); n <= at + size_t(span.Right); ++n)
                         width += FLayout.ColumnPixels[n];
                     for (size_t n = at - size_t(span.Left); n < at; ++n)
@@ -641,18 +765,28 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                     out += "px";
                     if (before) {
                         out += ";margin-left:-";
-                        AppendNumber(out, before);
+                        AppendNumber(out, before + CellPaddingPx);
                         out += "px";
                     }
                     out += "\">";
+                }
+                // Wrapped text keeps to the height of its rows, as the sheet stores
+                // it, and is cut where they end; a table row would grow instead.
+                const bool wraps = room[at].Wraps;
+                if (wraps) {
+                    out += "<div class=\"w\" style=\"max-height:";
+                    AppendNumber(out, std::max(0, AreaHeight(place, p.Rowspan) - 1));
+                    out += "px\">";
                 }
                 out += link;
                 if (p.TextReady)
                     out += p.Text;
                 else
-                    AppendCellText(out, cells.Stored(p.Index), *p.Look, AreaWidth(at, p.Colspan), memo);
+                    AppendCellText(out, p.Cell, *p.Look, AreaWidth(at, p.Colspan), memo);
                 if (!link.empty())
                     out += "</a>";
+                if (wraps)
+                    out += "</div>";
                 if (runs)
                     out += "</div>";
             }
@@ -666,22 +800,105 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
 }
 
 void TFullPageWriter::AppendCellText(std::string& out, const TStoredCell& cell, const TLook& look, int widthPx,
-                                     TPageTextMemo& memo) const
+                                     TMemo& memo) const
 {
     if (!look.TextBox.empty())
         out += "<span style=\"" + TXLSWriterHTML::HTMLAttributeText(look.TextBox) + "\">";
     const TVariant& value = cell.Value();
-    // The memo keys a text by its value alone: only a text its format shows
-    // as it is, without runs, goes through it. A number's text depends on
-    // its column's width (fill, fitting), so it is made each time.
+    // The text memo keys a text by its value alone: only a text its format
+    // shows as it is, without runs, goes through it.
     const bool text = value.IsWide() || value.IsString();
-    if (text && look.TextAsIs && !FSheet.Notes().RunsAt(cell.Row, cell.Col))
-        AppendThroughMemo(memo, out, cell, look.NumberFormat,
+    if (RepeatsText(look.XF) && (text || value.IsNumeric())) {
+        // Fill alignment: the text repeated across its column.
+        const TFullDisplay display = Display(cell, look);
+        AppendColoredText(out, RepeatedFillText(WideToUtf8(display.Text), look.Font, widthPx), display);
+    } else if (text && look.TextAsIs && !FSheet.Notes().RunsAt(cell.Row, cell.Col))
+        AppendThroughMemo(memo.Texts, out, cell, look.NumberFormat,
                           [&](std::string& piece) { piece += CellText(cell, look, widthPx); });
+    else if (value.IsNumeric())
+        AppendNumberText(out, cell, look, widthPx, memo);
     else
         out += CellText(cell, look, widthPx);
     if (!look.TextBox.empty())
         out += "</span>";
+}
+
+void TFullPageWriter::AppendNumberText(std::string& out, const TStoredCell& cell, const TLook& look, int widthPx,
+                                       TMemo& memo) const
+{
+    const TVariant& value = cell.Value();
+    // Whole numbers, fractions and dates may share their bits: each has a key of its own.
+    const int kind = value.IsInteger() ? 0 : value.IsDate() ? 1 : 2;
+    const void* key = &look.StyleClass[kind];
+    const uint64_t bits = value.IsInteger() ? std::bit_cast<uint64_t>(value.AsInt64())
+                                            : std::bit_cast<uint64_t>(value.AsDouble());
+    // Dates repeat and walk the table's places in order; other numbers seldom repeat.
+    const bool keep = value.IsDate();
+    if (const TNumberText* kept = keep ? memo.Numbers.Find(key, bits) : nullptr;
+        kept && kept->FromWidthPx <= widthPx && widthPx <= kept->ToWidthPx) {
+        out.append(kept->Text, kept->Length);
+        return;
+    }
+    TFullDisplay& display = memo.Display;
+    Display(cell, look, display);
+    if (display.HasFill()) {
+        out += CellText(cell, look, widthPx); // fills its column, whatever its width
+        return;
+    }
+    std::string& shown = memo.Shown;
+    shown.clear();
+    AppendUtf8(shown, display.Text);
+    const size_t start = out.size();
+    const TShownNumber made = AppendShownNumber(out, value.AsDouble(), shown, display, look, widthPx);
+    const std::string_view text = std::string_view(out).substr(start);
+    if (keep && made.Whole && text.size() <= sizeof(TNumberText::Text)) {
+        TNumberText& place = memo.Numbers.Keep(key, bits);
+        place.FromWidthPx = static_cast<uint16_t>(std::min(made.FromWidthPx, 0xFFFF));
+        place.ToWidthPx = static_cast<uint16_t>(std::min(made.ToWidthPx, 0xFFFF));
+        place.Length = static_cast<uint8_t>(text.size());
+        std::memcpy(place.Text, text.data(), text.size());
+    }
+}
+
+TFullPageWriter::TShownNumber TFullPageWriter::AppendShownNumber(std::string& out, double value,
+                                                                 const std::string& shown,
+                                                                 const TFullDisplay& display, const TLook& look,
+                                                                 int widthPx) const
+{
+    // Shown as it is where it fits the browser's room, else as a spreadsheet fits it.
+    const int shownPx = EstimateTextWidthPx(shown, look.Font);
+    if (shownPx + 2 * CellPaddingPx <= widthPx) {
+        AppendColoredText(out, shown, display);
+        return {true, shownPx + 2 * CellPaddingPx, std::numeric_limits<int>::max()};
+    }
+    int sheetPx = SheetTextWidthPx(shown, look.Font);
+    const std::string fitted = sheetPx <= widthPx
+                                   ? shown
+                                   : FitNumberText(value, shown, look.GeneralFormat, look.Font, widthPx, *FLocale);
+    const bool whole = fitted == shown;
+    const int pagePx = whole ? shownPx : EstimateTextWidthPx(fitted, look.Font);
+    const int paddedPx = pagePx + 2 * CellPaddingPx;
+    TShownNumber made {whole, paddedPx, std::numeric_limits<int>::max()};
+    if (!whole)
+        sheetPx = SheetTextWidthPx(fitted, look.Font);
+    if (paddedPx <= widthPx || sheetPx > widthPx) {
+        AppendColoredText(out, fitted, display);
+        return made;
+    }
+    // The spreadsheet shows it, drawing it narrower than a browser does:
+    // drawn as narrow here, over the cell's padding.
+    size_t characters = 0;
+    for (const char c : fitted)
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    const double squeeze = double(pagePx - sheetPx) / double(std::max<size_t>(characters, 1));
+    out += "<span class=\"sq";
+    AppendNumber(out, std::clamp(static_cast<long long>(std::ceil(squeeze / kSqueezeStepPx)), 1LL, kSqueezeSteps));
+    out += "\">";
+    AppendColoredText(out, fitted, display);
+    out += "</span>";
+    made.FromWidthPx = sheetPx;
+    made.ToWidthPx = paddedPx - 1;
+    return made;
 }
 
 std::string TFullPageWriter::CellText(const TStoredCell& cell, const TLook& look, int widthPx) const
@@ -701,19 +918,23 @@ std::string TFullPageWriter::CellText(const TStoredCell& cell, const TLook& look
     } else {
         shown = WideToUtf8(display.Text);
     }
-    if (value.IsNumeric() && !display.HasFill())
-        shown = FitNumberText(value.AsDouble(), shown, look.GeneralFormat, look.Font, widthPx, *FLocale);
-    std::string escaped = TXLSWriterHTML::HTMLAttributeText(shown);
-    if (!display.HasColor)
-        return escaped;
-    return "<span style=\"color:" + CSSColor(display.Color) + "\">" + escaped + "</span>";
+    std::string text;
+    AppendColoredText(text, shown, display);
+    return text;
 }
 
 TFullDisplay TFullPageWriter::Display(const TStoredCell& cell, const TLook& look) const
 {
+    TFullDisplay display;
+    Display(cell, look, display);
+    return display;
+}
+
+void TFullPageWriter::Display(const TStoredCell& cell, const TLook& look, TFullDisplay& display) const
+{
     const TStyleTables& tables = *FSheet.StyleTables();
     const TPalette& palette = tables.Palette ? *tables.Palette : TPalette::Default();
-    return FullDisplayText(*look.Format, cell.Value(), *FLocale, FDate1904, palette);
+    FullDisplayText(*look.Format, cell.Value(), *FLocale, FDate1904, palette, display);
 }
 
 std::string TFullPageWriter::RichText(const std::u16string& text, const TTextRuns& runs, const TLook& look) const

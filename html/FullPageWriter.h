@@ -21,6 +21,10 @@
 //   data-r, data-c         on every td: the sheet's row and column from 0 (of a merged
 //                          area, its first shown position)
 //   id                     on a td that a link or the list of comments leads to: the cell's name
+//   div.w                  a wrapped text, cut at the height of its rows (style="max-height:Npx")
+//   span.sqN               a number a spreadsheet fits its column, which a browser draws wider:
+//                          squeezed by N times 0.05px a character to the spreadsheet's width,
+//                          over the cell's padding
 //   a[href][title]         a cell's link, around its text; title: the link's tooltip
 //   td.qn[tabindex]        a commented cell (red corner), holding span.qn-box[role=note]
 //   section.qn-list        after the table: every comment, linked to its cell
@@ -86,6 +90,7 @@ private:
     static constexpr int kStyleKinds = 6;
     struct TLook {
         int StyleClass[kStyleKinds] = {};
+        std::string ClassName[kStyleKinds]; // "xN" of each StyleClass
         const std::string* NumberFormat = nullptr;
         const TNumberFormat* Format = nullptr;
         // The format shows a text as it is, so its page text depends on the
@@ -112,15 +117,50 @@ private:
     // The XF of an empty position, as GetCell would give it; -1 on the
     // second thread where only GetCell can tell.
     int32_t EmptyPositionXF(int row, int col, bool second);
+    // The CSS of a merged area's frame, each side from the cells along that
+    // edge (FullMergedBorderValue); false where only GetCell can tell an
+    // edge cell's XF (on the second thread).
+    bool MergedFrame(const TRangeRect& area, bool second, std::string& frame);
     // Interns a style text and gives its class.
     int StyleClassOf(const std::string& text);
     // The text of a cell, escaped for the page: the one place a position's text is made.
     // `widthPx` is the room of the column (or merged area) it stands in.
+    // What one thread keeps of the texts it made: texts by their value, and
+    // numbers and dates by look and value with the width of their text, as
+    // whether they fit depends on the column they stand in.
+    struct TNumberText {
+        const void* Key = nullptr; // the look and the kind of number
+        uint64_t Bits = 0;
+        uint16_t FromWidthPx = 0, ToWidthPx = 0; // the column widths it was made for
+        uint8_t Length = 0;
+        char Text[27]; // a longer text is made each time
+    };
+    static_assert(sizeof(TNumberText) == 48);
+    struct TMemo {
+        TPageTextMemo Texts;
+        TValueTable<TNumberText> Numbers;
+        // Used again for each number's text.
+        TFullDisplay Display;
+        std::string Shown;
+    };
     void AppendCellText(std::string& out, const TStoredCell& cell, const TLook& look, int widthPx,
-                        TPageTextMemo& memo) const;
+                        TMemo& memo) const;
     std::string CellText(const TStoredCell& cell, const TLook& look, int widthPx) const;
+    // A number's display text `shown` as a column of `widthPx` shows it (see
+    // FitNumberText); Whole when that is all of `shown`, for the column
+    // widths From..To (the same text for each).
+    struct TShownNumber {
+        bool Whole = false;
+        int FromWidthPx = 0, ToWidthPx = 0;
+    };
+    TShownNumber AppendShownNumber(std::string& out, double value, const std::string& shown,
+                                   const TFullDisplay& display, const TLook& look, int widthPx) const;
+    // A number's or date's text through the memo.
+    void AppendNumberText(std::string& out, const TStoredCell& cell, const TLook& look, int widthPx,
+                          TMemo& memo) const;
     // The cell's value under every section of its number format.
     TFullDisplay Display(const TStoredCell& cell, const TLook& look) const;
+    void Display(const TStoredCell& cell, const TLook& look, TFullDisplay& display) const;
     // A text with formatting runs: each run in a span with its font.
     std::string RichText(const std::u16string& text, const TTextRuns& runs, const TLook& look) const;
 
@@ -146,7 +186,7 @@ private:
     std::vector<std::string> FStyleTexts; // by class
     std::unordered_map<std::string, int> FClassOfText;
     std::unordered_map<int32_t, TLook> FLooks; // complete before the rows are made
-    TPageTextMemo FMemos[2];
+    TMemo FMemos[2];
     // Links, comments and the cells they lead to, by Key(row, col).
     static uint32_t Key(int row, int col) { return (uint32_t(row) << 8) | uint32_t(col & 0xFF); }
     void CollectNotes();

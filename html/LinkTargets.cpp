@@ -3,7 +3,7 @@
 #include "html/LinkAddress.h"
 #include "model/Workbook.h"
 #include "platform/CodePage.h"
-#include "styles/XLSFormat.h"
+#include "styles/ColumnLetters.h"
 
 namespace {
 

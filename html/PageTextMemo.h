@@ -14,6 +14,43 @@
 
 class TVariant;
 
+// Short texts of values in a table by a key (a format, a look) and the
+// value's bits, each place holding the last value that came to it: a value
+// met again finds its text with one comparison. Dates that follow each other
+// take places that follow each other. The table starts small and grows
+// fourfold (starting empty again) while it fills, up to a fixed size.
+// TPlace has the members Key and Bits and whatever its texts need.
+size_t ValuePlace(const void* key, uint64_t bits, size_t places);
+
+template <class TPlace>
+class TValueTable {
+public:
+    const TPlace* Find(const void* key, uint64_t bits) const
+    {
+        if (FPlaces.empty())
+            return nullptr;
+        const TPlace& place = FPlaces[ValuePlace(key, bits, FPlaces.size())];
+        return place.Key == key && place.Bits == bits ? &place : nullptr;
+    }
+    // The place that now holds `key` and `bits`, for the caller to fill in.
+    TPlace& Keep(const void* key, uint64_t bits)
+    {
+        if (FPlaces.empty() || (++FKept > FPlaces.size() / 2 && FPlaces.size() < kMostPlaces)) {
+            FPlaces.assign(FPlaces.empty() ? kFirstPlaces : 4 * FPlaces.size(), TPlace{});
+            FKept = 1;
+        }
+        TPlace& place = FPlaces[ValuePlace(key, bits, FPlaces.size())];
+        place.Key = key;
+        place.Bits = bits;
+        return place;
+    }
+
+private:
+    static constexpr size_t kFirstPlaces = 4096, kMostPlaces = 65536;
+    std::vector<TPlace, TUninitializedAllocator<TPlace>> FPlaces; // a large table on huge pages
+    size_t FKept = 0; // since the table was made
+};
+
 class TPageTextMemo {
 public:
     // The page text of the store's text `slot`, or null when there is none
@@ -38,21 +75,14 @@ private:
     std::vector<std::string> FTexts; // by slot; empty until kept
     std::unordered_map<const TVariant*, std::string> FObjectTexts;
 
-    // Dates in a table by day, time of day and format, each place holding
-    // the last date that came to it: a date met again finds its text with
-    // one comparison. The table starts small and grows fourfold (starting
-    // empty again) while it fills, up to a fixed size.
     struct TDate {
-        const std::string* Format = nullptr;
+        const void* Key = nullptr; // the format
         uint64_t Bits = 0;
         uint8_t Length = 0;
         char Text[15]; // a longer text is made each time
     };
     static_assert(sizeof(TDate) == 32);
-    static constexpr size_t kFirstDatePlaces = 4096, kMostDatePlaces = 65536;
-    size_t DatePlace(const std::string* format, uint64_t bits) const;
-    std::vector<TDate, TUninitializedAllocator<TDate>> FDates; // a large table on huge pages
-    size_t FDatesKept = 0; // since the table was made
+    TValueTable<TDate> FDates;
 };
 
 // Appends the page text of a cell whose number format is `format`: a text

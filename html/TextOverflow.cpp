@@ -39,9 +39,10 @@ double EmPx(const TFontRecord& font) { return font.Size * 4.0 / 3.0; }
 // The room a column leaves for its text.
 int TextRoomPx(int columnWidthPx) { return std::max(0, columnWidthPx - 2 * CellPaddingPx); }
 
+// Numbers as a spreadsheet fits them: they may use the cell's padding.
 bool Fits(const std::string& text, const TFontRecord& font, int columnWidthPx)
 {
-    return EstimateTextWidthPx(text, font) <= TextRoomPx(columnWidthPx);
+    return SheetTextWidthPx(text, font) <= columnWidthPx;
 }
 
 bool IsFreeNeighbour(const TRowPosition& p) { return !p.HasContent && !p.Merged; }
@@ -66,7 +67,9 @@ int EstimateTextWidthPx(const std::string& utf8Text, const TFontRecord& font)
 {
     long widest = 0, line = 0;
     for (size_t i = 0; i < utf8Text.size();) {
-        const char32_t c = NextUtf8CodePoint(utf8Text, i);
+        const auto byte = static_cast<unsigned char>(utf8Text[i]);
+        const char32_t c = byte < 0x80 ? char32_t(byte) : NextUtf8CodePoint(utf8Text, i);
+        i += byte < 0x80;
         if (c == U'\n') {
             widest = std::max(widest, line);
             line = 0;
@@ -76,6 +79,19 @@ int EstimateTextWidthPx(const std::string& utf8Text, const TFontRecord& font)
     }
     widest = std::max(widest, line);
     return static_cast<int>(std::ceil(widest * EmPx(font) / 1000.0));
+}
+
+int SheetTextWidthPx(const std::string& utf8Text, const TFontRecord& font)
+{
+    const long pixelSize = std::lround(EmPx(font));
+    long width = 0;
+    for (size_t i = 0; i < utf8Text.size();) {
+        const auto byte = static_cast<unsigned char>(utf8Text[i]);
+        const char32_t c = byte < 0x80 ? char32_t(byte) : NextUtf8CodePoint(utf8Text, i);
+        i += byte < 0x80;
+        width += (CharWidth(c) * pixelSize + 500) / 1000;
+    }
+    return static_cast<int>(width);
 }
 
 double DigitWidthPx(const TFontRecord& font) { return std::max(1.0, 0.556 * EmPx(font)); }

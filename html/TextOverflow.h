@@ -19,6 +19,11 @@
 
 // The estimated width in pixels of a UTF-8 text in `font` (its widest line).
 int EstimateTextWidthPx(const std::string& utf8Text, const TFontRecord& font);
+// The width of a one-line text as a spreadsheet draws it on screen: the font
+// at a whole number of pixels and each character's advance rounded to whole
+// pixels, as hinted screen fonts draw them. A browser draws the same text at
+// its exact advances (EstimateTextWidthPx), up to half a pixel a character wider.
+int SheetTextWidthPx(const std::string& utf8Text, const TFontRecord& font);
 // The estimated width of one digit in `font`, in pixels (at least 1).
 double DigitWidthPx(const TFontRecord& font);
 
@@ -64,7 +69,8 @@ int CentreAcrossSpan(std::span<const TRowPosition> row, size_t index);
 std::string RepeatedFillText(const std::string& utf8Text, const TFontRecord& font, int columnWidthPx);
 
 // The display text of a number as a column of `columnWidthPx` shows it:
-// `displayText` when it fits; otherwise, under the General format, the
+// `displayText` when it fits (as a spreadsheet draws it, SheetTextWidthPx,
+// between the column's edges); otherwise, under the General format, the
 // value with as many significant digits as fit (scientific notation when
 // the integer part does not fit), or, under any other format or when even
 // that does not fit, "#" marks across the column (at least one).

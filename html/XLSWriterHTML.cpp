@@ -13,7 +13,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileSystem.h"
 #include "styles/HList.h"
-#include "styles/XLSFormat.h"
+#include "styles/ValueText.h"
 #include "styles/XLSFormatStr.h"
 
 namespace {
@@ -74,20 +74,32 @@ void AppendEscapedCellText(TText& out, const TText& text)
 }
 
 // A text inside a double-quoted attribute: "&", "\"", "<" and ">" as entities.
-template <class TText>
-TText EscapedAttributeText(const TText& text)
+template <class TText, class TSource>
+void AppendEscapedAttributeText(TText& safe, const TSource& text)
 {
-    TText safe;
-    safe.reserve(text.size());
-    for (const auto c : text) {
+    // Runs without a character to escape are appended whole.
+    size_t plain = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = text[i];
+        if (c != '&' && c != '"' && c != '<' && c != '>')
+            continue;
+        safe.append(text.begin() + plain, text.begin() + i);
+        plain = i + 1;
         switch (c) {
         case '&': AppendAscii(safe, "&amp;"); break;
         case '"': AppendAscii(safe, "&quot;"); break;
         case '<': AppendAscii(safe, "&lt;"); break;
-        case '>': AppendAscii(safe, "&gt;"); break;
-        default: safe.push_back(c);
+        default: AppendAscii(safe, "&gt;"); break; // '>'
         }
     }
+    safe.append(text.begin() + plain, text.end());
+}
+
+template <class TText>
+TText EscapedAttributeText(const TText& text)
+{
+    TText safe;
+    AppendEscapedAttributeText(safe, text);
     return safe;
 }
 
@@ -453,3 +465,8 @@ void TXLSWriterHTML::AppendHTMLCellText(std::string& out, const std::string& tex
 }
 
 std::string TXLSWriterHTML::HTMLAttributeText(const std::string& text) { return EscapedAttributeText(text); }
+
+void TXLSWriterHTML::AppendHTMLAttributeText(std::string& out, std::string_view text)
+{
+    AppendEscapedAttributeText(out, text);
+}

@@ -59,6 +59,7 @@ public:
     // A text made safe inside a double-quoted attribute: "&", "\"", "<" and
     // ">" as entities.
     static std::string HTMLAttributeText(const std::string& text);
+    static void AppendHTMLAttributeText(std::string& out, std::string_view text);
 
 private:
     void WritePage();

@@ -3,7 +3,7 @@
 #include "model/Sheet.h"
 #include "model/Workbook.h"
 #include "platform/CodePage.h"
-#include "styles/XLSFormat.h"
+#include "styles/ValueText.h"
 #include "styles/XLSFormatStr.h"
 
 namespace {

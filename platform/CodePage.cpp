@@ -40,7 +40,7 @@ void AppendQuestionMark(char32_t, std::string& out) { out.push_back('?'); }
 
 // Calls `emit` with each code point; lone surrogates become U+FFFD.
 template <class Emit>
-void ForEachCodePoint(const std::u16string& text, Emit emit)
+void ForEachCodePoint(std::u16string_view text, Emit emit)
 {
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t u = text[i];
@@ -83,17 +83,41 @@ size_t AnsiLengthOf(const std::u16string& text)
 std::u16string AnsiToWide(const std::string& text)
 {
     std::u16string out;
-    out.reserve(text.size());
-    for (unsigned char b : text)
-        out.push_back(b >= 0x80 && b <= 0x9F ? kHigh[b - 0x80] : static_cast<char16_t>(b));
+    AppendAnsiAsWide(out, text);
     return out;
+}
+
+void AppendAnsiAsWide(std::u16string& out, std::string_view text)
+{
+    const size_t start = out.size();
+    out.resize(start + text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        out[start + i] = b >= 0x80 && b <= 0x9F ? kHigh[b - 0x80] : static_cast<char16_t>(b);
+    }
 }
 
 std::string WideToUtf8(const std::u16string& text)
 {
     std::string out;
-    out.reserve(text.size());
-    ForEachCodePoint(text, [&](char32_t cp, bool) {
+    AppendUtf8(out, text);
+    return out;
+}
+
+void AppendUtf8(std::string& out, const std::u16string& text)
+{
+    // Most texts are ASCII, which is copied as it is.
+    size_t ascii = 0;
+    while (ascii < text.size() && text[ascii] < 0x80)
+        ++ascii;
+    const size_t start = out.size();
+    out.resize(start + ascii);
+    for (size_t i = 0; i < ascii; ++i)
+        out[start + i] = static_cast<char>(text[i]);
+    if (ascii == text.size())
+        return;
+    out.reserve(out.size() + text.size() - ascii);
+    ForEachCodePoint(std::u16string_view(text).substr(ascii), [&](char32_t cp, bool) {
         if (cp < 0x80) {
             out.push_back(static_cast<char>(cp));
         } else if (cp < 0x800) {
@@ -110,7 +134,6 @@ std::string WideToUtf8(const std::u16string& text)
             out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
         }
     });
-    return out;
 }
 
 char32_t NextUtf8CodePoint(std::string_view text, size_t& i)

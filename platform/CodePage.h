@@ -17,9 +17,11 @@ std::string WideToAnsi(const std::u16string& text, TUnmappable unmappable);
 // Total: the bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D, which Windows-1252 leaves
 // undefined, become U+0081 and so on.
 std::u16string AnsiToWide(const std::string& text);
+void AppendAnsiAsWide(std::u16string& out, std::string_view text);
 
 // Lone surrogates become U+FFFD.
 std::string WideToUtf8(const std::u16string& text);
+void AppendUtf8(std::string& out, const std::u16string& text);
 // Every malformed sequence becomes U+FFFD; never fails.
 std::u16string Utf8ToWide(const std::string& text);
 // The code point at text[i] (i < size), moving i past it; a malformed

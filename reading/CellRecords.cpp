@@ -7,7 +7,8 @@
 #include "model/Workbook.h"
 #include "reading/RecordCursor.h"
 #include "styles/XLSError.h"
-#include "styles/XLSFormat.h"
+#include "styles/FormatClass.h"
+#include "styles/ErrorValues.h"
 
 double RKToDouble(uint32_t rk)
 {

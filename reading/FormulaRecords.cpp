@@ -9,8 +9,8 @@
 #include "platform/LittleEndian.h"
 #include "reading/FormulaTexts.h"
 #include "reading/RecordCursor.h"
+#include "styles/ErrorValues.h"
 #include "styles/XLSError.h"
-#include "styles/XLSFormat.h"
 
 void TXLSReader::HandleFormula()
 {

@@ -7,7 +7,7 @@
 #include "styles/DateSerial.h"
 #include "styles/FormatCache.h"
 #include "styles/FormatParts.h"
-#include "styles/XLSFormat.h"
+#include "styles/ValueText.h"
 
 namespace {
 

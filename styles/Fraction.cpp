@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "styles/FormatParts.h"
-#include "styles/XLSFormat.h"
+#include "styles/ValueText.h"
 
 namespace {
 

@@ -13,7 +13,8 @@
 #include "styles/DateSerial.h"
 #include "styles/FormatCache.h"
 #include "styles/FormatParts.h"
-#include "styles/XLSFormat.h"
+#include "styles/FormatClass.h"
+#include "styles/ValueText.h"
 #include "styles/XLSFormatStr.h"
 
 namespace {
@@ -95,6 +96,7 @@ int ColorIndexOf(const std::string& code)
 // One section of a format, made ready for the formatters.
 struct TSection {
     std::string Body; // bracket codes resolved, escapes quoted, marks for fill, paddings, "General" and "@"
+    std::string NumberBody; // what the number formatter takes (made by NumberBody)
     TCondition Condition;
     int ColorIndex = 0;
     char Fill = 0;
@@ -158,6 +160,26 @@ size_t ReadSection(const std::string& f, size_t from, TSection& section)
     return i;
 }
 
+// "?" is a digit place that shows a space when there is no digit: outside a
+// fraction the formatter takes it as "#".
+std::string NumberBody(const TSection& s)
+{
+    if (s.Fraction) return s.Body;
+    std::string body;
+    for (size_t i = 0; i < s.Body.size();) {
+        if (IsQuote(s.Body[i])) {
+            const size_t start = i;
+            std::string skipped;
+            i = CopyQuoted(s.Body, i, skipped);
+            body.append(s.Body, start, i - start);
+            continue;
+        }
+        body += s.Body[i] == '?' ? '#' : s.Body[i];
+        ++i;
+    }
+    return body;
+}
+
 // A format text split into its sections, kept per text.
 struct TFullFormat {
     std::vector<TSection> Sections;
@@ -169,6 +191,7 @@ void MakeFullFormat(const std::string& text, TFullFormat& format)
     for (size_t i = 0;;) {
         TSection section;
         const size_t end = ReadSection(text.empty() ? std::string("General") : text, i, section);
+        section.NumberBody = NumberBody(section);
         format.Sections.push_back(std::move(section));
         if (end >= text.size() || format.Sections.size() == 4) break;
         i = end + 1;
@@ -227,26 +250,6 @@ std::string GeneralText(const TSection& s, double x, const TLocale& locale)
     return sign + LiteralText(s.Body.substr(0, mark)) + number + LiteralText(s.Body.substr(mark + 1));
 }
 
-// "?" is a digit place that shows a space when there is no digit: outside a
-// fraction the formatter takes it as "#".
-std::string NumberBody(const TSection& s)
-{
-    if (s.Fraction) return s.Body;
-    std::string body;
-    for (size_t i = 0; i < s.Body.size();) {
-        if (IsQuote(s.Body[i])) {
-            const size_t start = i;
-            std::string skipped;
-            i = CopyQuoted(s.Body, i, skipped);
-            body.append(s.Body, start, i - start);
-            continue;
-        }
-        body += s.Body[i] == '?' ? '#' : s.Body[i];
-        ++i;
-    }
-    return body;
-}
-
 // The 8-bit text of a number under its section.
 std::string SectionText(const TSection& s, double x, const TLocale& locale, bool date1904)
 {
@@ -259,7 +262,7 @@ std::string SectionText(const TSection& s, double x, const TLocale& locale, bool
     if (s.Text && !s.Digits) return GeneralNumberText(x, locale); // a text section shows a number in the general form
     for (int p = 0; p < s.Percents && std::isfinite(x); ++p) x *= 100;
     try {
-        return FormatNumberText(NumberBody(s), x, locale);
+        return FormatNumberText(s.NumberBody, x, locale);
     } catch (const EConvertError&) {
         return GeneralNumberText(x, locale);
     }
@@ -271,12 +274,16 @@ std::string SectionText(const TSection& s, double x, const TLocale& locale, bool
 void TakeMarks(const std::string& written, const TSection* s, const std::u16string& text,
                const std::u16string& foreign, TFullDisplay& display)
 {
+    if (std::none_of(written.begin(), written.end(), IsMark)) {
+        AppendWithForeign(display.Text, written, foreign);
+        return;
+    }
     auto wide = [&](char c) { return WithForeign(std::string(1, c), foreign)[0]; };
     size_t padding = 0;
     size_t from = 0;
     for (size_t i = 0; i <= written.size(); ++i) {
         if (i < written.size() && !IsMark(written[i])) continue;
-        display.Text += WithForeign(written.substr(from, i - from), foreign);
+        AppendWithForeign(display.Text, std::string_view(written).substr(from, i - from), foreign);
         from = i + 1;
         if (i == written.size()) break;
         switch (written[i]) {
@@ -353,13 +360,13 @@ void NumberDisplay(const TNumberFormat& numberFormat, const TVariant& value, con
 {
     const std::string& formatText = numberFormat.Format;
     const double x = SerialOf(value, date1904);
-    if (!std::isfinite(x)) { display.Text = AnsiToWide(NonFiniteText(x)); return; }
+    if (!std::isfinite(x)) { AppendAnsiAsWide(display.Text, NonFiniteText(x)); return; }
     TFullFormat scratch;
     const TFullFormat& format = TFormatCache<TFullFormat>::Get(formatText, scratch, MakeFullFormat);
     const TChoice choice = ChooseSection(format.Sections, x);
     const double shown = choice.Absolute ? std::fabs(x) : x;
     if (!choice.Section) {
-        display.Text = AnsiToWide(GeneralNumberText(shown, locale));
+        AppendAnsiAsWide(display.Text, GeneralNumberText(shown, locale));
         return;
     }
     TakeMarks(SectionText(*choice.Section, shown, locale, date1904), choice.Section, u"", numberFormat.Foreign, display);
@@ -393,6 +400,19 @@ TFullDisplay FullDisplayText(const TNumberFormat& format, const TVariant& value,
                              bool date1904, const TPalette& palette)
 {
     TFullDisplay display;
+    FullDisplayText(format, value, locale, date1904, palette, display);
+    return display;
+}
+
+void FullDisplayText(const TNumberFormat& format, const TVariant& value, const TLocale& locale, bool date1904,
+                     const TPalette& palette, TFullDisplay& display)
+{
+    display.Text.clear();
+    display.HasColor = false;
+    display.Color = 0;
+    display.Fill = 0;
+    display.FillAt = std::u16string::npos;
+    display.Paddings.clear();
     TNumberFormat scratch;
     const TNumberFormat& shown = FormatFor(format, locale, scratch);
     if (value.IsNumeric())
@@ -400,5 +420,4 @@ TFullDisplay FullDisplayText(const TNumberFormat& format, const TVariant& value,
     else if (value.IsWide() || value.IsString())
         TextDisplay(shown, value.IsWide() ? value.AsWide() : AnsiToWide(value.AsString()), palette, display);
     else display.Text = DisplayTextOf(value, std::string(), locale);
-    return display;
 }

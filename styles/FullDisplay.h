@@ -44,3 +44,7 @@ struct TFullDisplay {
 // marks.
 TFullDisplay FullDisplayText(const TNumberFormat& format, const TVariant& value, const TLocale& locale,
                              bool date1904, const TPalette& palette);
+// The same into `display`, whose storage is used again: for a writer that
+// makes many texts one after another.
+void FullDisplayText(const TNumberFormat& format, const TVariant& value, const TLocale& locale, bool date1904,
+                     const TPalette& palette, TFullDisplay& display);

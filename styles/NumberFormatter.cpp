@@ -9,7 +9,7 @@
 
 #include "styles/FormatCache.h"
 #include "styles/FormatParts.h"
-#include "styles/XLSFormat.h"
+#include "styles/ValueText.h"
 
 namespace {
 

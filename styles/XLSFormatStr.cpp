@@ -120,9 +120,17 @@ void SplitForeign(const std::u16string& text, std::string& format, std::u16strin
 
 std::u16string WithForeign(const std::string& formatted, const std::u16string& foreign)
 {
-    std::u16string text = AnsiToWide(formatted);
-    if (foreign.empty()) return text;
-    for (char16_t& c : text)
-        if (c >= kFirstForeign && static_cast<size_t>(c - kFirstForeign) < foreign.size()) c = foreign[c - kFirstForeign];
+    std::u16string text;
+    AppendWithForeign(text, formatted, foreign);
     return text;
+}
+
+void AppendWithForeign(std::u16string& out, std::string_view formatted, const std::u16string& foreign)
+{
+    const size_t start = out.size();
+    AppendAnsiAsWide(out, formatted);
+    if (foreign.empty()) return;
+    for (size_t i = start; i < out.size(); ++i)
+        if (const char16_t c = out[i]; c >= kFirstForeign && static_cast<size_t>(c - kFirstForeign) < foreign.size())
+            out[i] = foreign[c - kFirstForeign];
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,7 @@ void SplitForeign(const std::u16string& text, std::string& format, std::u16strin
 // What the formatters wrote under a format, in UTF-16 with its foreign
 // characters back in their places.
 std::u16string WithForeign(const std::string& formatted, const std::u16string& foreign);
+void AppendWithForeign(std::u16string& out, std::string_view formatted, const std::u16string& foreign);
 
 class TFormatStrings {
 public:

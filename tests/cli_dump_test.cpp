@@ -11,7 +11,7 @@
 #include "fixtures/WorkbookBuilder.h"
 #include "model/Workbook.h"
 #include "platform/CodePage.h"
-#include "styles/XLSFormat.h"
+#include "styles/ValueText.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "styles/XLSFormat.h"
+#include "styles/ValueText.h"
 
 namespace {
 

@@ -3,7 +3,10 @@
 #include "model/Cell.h"
 #include "model/Workbook.h"
 #include "model/DisplayText.h"
-#include "styles/XLSFormat.h"
+#include "styles/FormatClass.h"
+#include "styles/ErrorValues.h"
+#include "styles/ColumnLetters.h"
+#include "styles/ValueText.h"
 #include "styles/XLSFormatStr.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "styles/XLSFormat.h"
+#include "styles/ValueText.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include "platform/CodePage.h"
 #include "styles/FullDisplay.h"
-#include "styles/XLSFormat.h"
 #include "styles/XLSFormatStr.h"
 
 namespace {

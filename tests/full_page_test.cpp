@@ -208,16 +208,18 @@ TEST_F(FullPageTest, TextsRunOverEmptyNeighboursUpToAFilledOne)
     } cases[] = {
         {"left, cut at a filled cell", {{0, longText}, {3, u"x"}}, 0, false, 0,
          "<div class=\"o\" style=\"width:192px\">" + WideToUtf8(longText) + "</div>"},
-        {"to the row's end", {{1, longText}}, 1, false, 1,
-         "<div class=\"o\" style=\"width:256px\">" + WideToUtf8(longText) + "</div>"},
+        {"to the row's end and on beyond the table, as wide as the text", {{1, longText}}, 1, false, 1,
+         "<div class=\"o\" style=\"width:431px\">" + WideToUtf8(longText) + "</div>"},
         {"right aligned runs left", {{0, u"x"}, {3, longText}}, 3, false, 3,
-         "<div class=\"o\" style=\"width:192px;margin-left:-128px\">" + WideToUtf8(longText) + "</div>"},
+         "<div class=\"o\" style=\"width:192px;margin-left:-130px\">" + WideToUtf8(longText) + "</div>"},
         {"centred runs both ways", {{2, longText}}, 2, false, 2,
-         "<div class=\"o\" style=\"width:320px;margin-left:-128px\">" + WideToUtf8(longText) + "</div>"},
+         "<div class=\"o\" style=\"width:320px;margin-left:-130px\">" + WideToUtf8(longText) + "</div>"},
         {"no empty neighbour", {{0, u"a"}, {1, longText}, {2, u"c"}, {3, u"d"}, {4, u"e"}}, 0, false, 1,
          WideToUtf8(longText)},
-        {"wrapped text stays in its column", {{0, longText}}, 0, true, 0, WideToUtf8(longText)},
-        {"a line break wraps", {{0, longText + u"\n2"}}, 0, false, 0, WideToUtf8(longText) + "\n2"},
+        {"wrapped text stays in its column and its row", {{0, longText}}, 0, true, 0,
+         "<div class=\"w\" style=\"max-height:16px\">" + WideToUtf8(longText) + "</div>"},
+        {"a line break wraps", {{0, longText + u"\n2"}}, 0, false, 0,
+         "<div class=\"w\" style=\"max-height:16px\">" + WideToUtf8(longText) + "\n2</div>"},
         {"numbers never run over", {{0, u"#"}}, 0, false, 0, "1234567"},
     };
     int row = 0;
@@ -237,7 +239,7 @@ TEST_F(FullPageTest, TextsRunOverEmptyNeighboursUpToAFilledOne)
         const std::string td = CellOf(page, row, c.Col);
         const size_t open = td.find('>');
         EXPECT_EQ(td.substr(open + 1, td.size() - open - 6), c.Expected) << td;
-        EXPECT_EQ(td.find(" v\"") != std::string::npos, c.Expected.rfind("<div", 0) == 0) << td;
+        EXPECT_EQ(td.find(" v\"") != std::string::npos, c.Expected.rfind("<div class=\"o\"", 0) == 0) << td;
         ++row;
     }
 }
@@ -344,7 +346,8 @@ TEST(FullPageDisplay, CellsShowTheirFormatsColoursFillsAndRuns)
         {"a value that does not meet it", 2, 0, "small 50"},
         {"an accounting zero as a dash, filled with spaces", 3, 0, " {5,} - "},
         {"a fill across the column", 4, 0, R"(7\.{10,30})"},
-        {"General shows fewer digits where the column is narrow", 0, 1, R"(1\.2[0-9]*E\+?12)"},
+        {"General shows fewer digits where the column is narrow", 0, 1,
+         R"((<span class="sq[0-9]+">)?1\.2[0-9]*E\+?12(</span>)?)"},
         {"another format shows # marks", 1, 1, "#+"},
         {"a number that fits stays", 2, 1, "12"},
     };

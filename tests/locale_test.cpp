@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/Locale.h"
-#include "styles/XLSFormat.h"
+#include "styles/ValueText.h"
 
 namespace {
 

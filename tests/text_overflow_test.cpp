@@ -132,6 +132,13 @@ TEST(TextOverflowTest, WidthEstimates)
     };
     for (const auto& c : cases) EXPECT_EQ(EstimateTextWidthPx(c.Text, c.Font), c.Px) << c.Text;
     EXPECT_NEAR(DigitWidthPx(kArial10), 7.41, 0.01);
+
+    // Chromium draws "31.03.2024" in Arial 10 pt (Liberation Sans) 66.72 px
+    // wide; a spreadsheet, at 13 px with whole-pixel advances, 64 px.
+    EXPECT_EQ(EstimateTextWidthPx("31.03.2024", kArial10), 67);
+    EXPECT_EQ(SheetTextWidthPx("31.03.2024", kArial10), 64);
+    EXPECT_EQ(SheetTextWidthPx("0", big), 15); // 27 px: 15.01
+    EXPECT_EQ(SheetTextWidthPx("", kArial10), 0);
 }
 
 TEST(TextOverflowTest, FillRepeatsWholeCopiesAtLeastOnce)
@@ -160,8 +167,10 @@ TEST(TextOverflowTest, NumbersThatDoNotFitTheirColumn)
         const char* Expected;
     } cases[] = {
         {12, "12", true, 64, "12"},
-        {123.456789, "123.456789", true, 64, "123.4568"},  // fewer decimals
-        {-123.456789, "-123.456789", true, 64, "-123.457"},
+        {123.456789, "123.456789", true, 64, "123.45679"}, // fewer decimals
+        {-123.456789, "-123.456789", true, 64, "-123.45679"},
+        {45382, "31.03.2024", false, 64, "31.03.2024"},     // 64 px as a spreadsheet draws it
+        {45382, "31.03.2024", false, 63, "#######"},
         {0.5, "0.5", true, 4, "#"},                          // no room at all: one mark
         {1234567, "1,234,567.00", false, 40, "####"},        // other formats: marks across the cell
         {45657, "12/31/2024", false, 40, "####"},
@@ -171,13 +180,13 @@ TEST(TextOverflowTest, NumbersThatDoNotFitTheirColumn)
         EXPECT_EQ(FitNumberText(c.Value, c.Display, c.General, kArial10, c.Column, LocaleEnUS()), c.Expected)
             << c.Display << " in " << c.Column;
 
-    EXPECT_EQ(FitNumberText(123.456789, "123,456789", true, kArial10, 64, LocaleDeDE()), "123,4568");
+    EXPECT_EQ(FitNumberText(123.456789, "123,456789", true, kArial10, 64, LocaleDeDE()), "123,45679");
 
     // An integer part too wide for the column goes scientific.
     const std::string big = FitNumberText(12345678901234, "12345678901234", true, kArial10, 64, LocaleEnUS());
     EXPECT_EQ(big.rfind("1.2", 0), 0u) << big;
     EXPECT_NE(big.find('E'), std::string::npos) << big;
-    EXPECT_LE(EstimateTextWidthPx(big, kArial10), 64 - 2 * CellPaddingPx) << big;
+    EXPECT_LE(SheetTextWidthPx(big, kArial10), 64) << big;
 }
 
 } // namespace

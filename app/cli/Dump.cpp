@@ -9,7 +9,9 @@
 #include "model/Workbook.h"
 #include "platform/CodePage.h"
 #include "reading/XLSFile.h"
-#include "styles/XLSFormat.h"
+#include "styles/ErrorValues.h"
+#include "styles/ColumnLetters.h"
+#include "styles/ValueText.h"
 
 namespace {
 

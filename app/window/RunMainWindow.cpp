@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <cmath>
 
-#include "app/MainUnit.h"
+#include "app/window/MainUnit.h"
 #include "app/window/AppIcon.h"
 #include "app/window/GermanTexts.h"
 #include "platform/ScreenMetrics.h"

@@ -72,8 +72,7 @@ test("a number's right edge lies on its cell's right edge", async () => {
 });
 
 const overflows = [
-    { text: 'Quarterly report of the northern region and beyond', filled: 'stop', neighbours: 2,
-        skip: 'in a frozen row the empty neighbours are painted over the text (sticky cells with a white background)' },
+    { text: 'Quarterly report of the northern region and beyond', filled: 'stop', neighbours: 2 },
     { text: 'Another long text that runs over three empty neighbours up to E', filled: 'end', neighbours: 3 },
 ];
 for (const o of overflows) {
@@ -87,8 +86,8 @@ for (const o of overflows) {
             const columnWidth = stop.cell.width; // every column of the row is as wide
             assert.ok(long.visibleRight >= long.cell.left + (o.neighbours + 0.5) * columnWidth,
                 `visible up to ${long.visibleRight}, reaching over the neighbours (the filled cell starts at ${stop.cell.left})`);
-            // Cut where the filled cell begins: at the latest where its own text may begin.
-            assert.ok(long.visibleRight <= stop.cell.left + stop.paddingLeft,
+            // Cut where the filled cell begins, on its left edge.
+            assert.ok(Math.abs(long.visibleRight - stop.cell.left) <= 0.5,
                 `cut at ${stop.cell.left} (its text from ${stop.cell.left + stop.paddingLeft}), not at ${long.visibleRight}`);
             assert.ok(long.text.right > stop.cell.left, 'the fixture text is longer than the room it gets');
             // On top: the long text over each neighbour, the filled cell's own text over its cell.
@@ -109,6 +108,29 @@ test('a wrapped text takes several lines inside its column', async () => {
     assert.ok(f.lineTops.length >= 3, `${f.lineTops.length} lines`);
     assert.ok(f.text.left >= f.cell.left - 1 && f.text.right <= f.cell.right + 1,
         `text ${f.text.left}..${f.text.right} inside the cell ${f.cell.left}..${f.cell.right}`);
+    await page.close();
+});
+
+test('a wrapped text keeps its row at the height the sheet stores and is cut there', async () => {
+    const page = await h.openPage(browser, layoutPages[0]);
+    const f = await h.cellFacts(page, 'A wrapped text in a row of the usual height shows what fits and no more');
+    const usual = await h.cellFacts(page, '7');
+    assert.ok(f && usual);
+    assert.ok(Math.abs(f.cell.height - usual.cell.height) <= 0.5,
+        `its row is ${f.cell.height} px high, the usual row ${usual.cell.height} px`);
+    assert.ok(f.lineTops.length >= 2, 'the text wraps');
+    assert.ok(f.text.bottom > f.cell.bottom, 'the fixture text is taller than its row');
+    assert.ok(f.visibleRight <= f.cell.right + 0.5, 'cut at its column');
+    await page.close();
+});
+
+test('a text in the last column runs on beyond the table, over the empty columns past it', async () => {
+    const page = await h.openPage(browser, layoutPages[0]);
+    const f = await h.cellFacts(page, "A text in the last column runs on beyond the table's edge");
+    assert.ok(f);
+    assert.equal(f.lineTops.length, 1, 'one line');
+    assert.ok(f.text.right > f.cell.right + 100, 'the fixture text is far wider than its column');
+    assert.ok(f.visibleRight >= f.text.right - 0.5, `visible up to ${f.visibleRight}, the text ends at ${f.text.right}`);
     await page.close();
 });
 

@@ -66,6 +66,8 @@ void Save(const std::string& dir, const std::string& name, const TWorkbookBuilde
 //   row 3: A a long text in a wrapping cell, the row eight lines high
 //   row 4: A another long text on one line, B to D empty, E "end"
 //   rows 5-200: A the row number, so that the page scrolls
+//   row 6: B a long text in a wrapping cell, the row of the usual height
+//   row 7: G (the last column) a long text, which runs on beyond the table
 void WriteLayout(const std::string& dir)
 {
     TWorkbookBuilder book;
@@ -85,6 +87,8 @@ void WriteLayout(const std::string& dir)
         .Record(BiffId::Row, RowWithHeight(2, 7, 8 * 255)); // eight lines, room for the whole text
     layout.Label(3, 0, u"Another long text that runs over three empty neighbours up to E").Label(3, 4, u"end");
     for (uint16_t row = 4; row < 200; ++row) layout.Number(row, 0, row + 1);
+    layout.Label(5, 1, u"A wrapped text in a row of the usual height shows what fits and no more", false, 1);
+    layout.Label(6, 6, u"A text in the last column runs on beyond the table's edge");
     layout.Record(BiffId::Window2, Window2(true)).Record(kPane, FrozenPane(2, 0));
     TSheetBuilder& second = book.Sheet(u"Second");
     second.Label(0, 0, u"second sheet").Record(BiffId::Window2, Window2(false));
@@ -105,18 +109,32 @@ TBiffBody RichSst(const std::u16string& text, const std::vector<std::pair<uint16
 //   A2 150 and A3 50 under a [>=100] condition in blue -> blue "big 150", "small 50"
 //   A4 0 under an accounting format                 -> "-"
 //   A5 "bold plain" whose first word is a bold run
+//   B1 31 March 2024 under dd.mm.yyyy in a column of the default width (64 px),
+//      which a spreadsheet fits and a browser draws 66.7 px wide
+//   A7 "ab" in fill alignment                       -> "abab..." across the column
+//   B8 "across" centred across selection, C8 and D8 empty with that alignment (and a bottom line)
+//   C10:D11 merged, C10 "merged" without borders, D10 with a medium top and right border
 void WriteFormats(const std::string& dir)
 {
     TWorkbookBuilder book;
     book.Font().Font().Font().Font().Font({.Weight = 700}); // index 4 is never used: the bold font is 5
     book.Format(164, u"#,##0;[Red](#,##0)")
         .Format(165, u"[Blue][>=100]\"big \"0;\"small \"0")
-        .Format(166, u"_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)");
-    book.XF().XF({.FormatCode = 164}).XF({.FormatCode = 165}).XF({.FormatCode = 166});
+        .Format(166, u"_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)")
+        .Format(167, u"dd.mm.yyyy");
+    book.XF().XF({.FormatCode = 164}).XF({.FormatCode = 165}).XF({.FormatCode = 166}).XF({.FormatCode = 167});
+    book.XF({.HAlign = 4}).XF({.HAlign = 6}).XF({.BorderStyles = {0, 2, 2, 0}}); // 5 fill, 6 across, 7 medium
+    // 8 across with a bottom line: the reader keeps no empty cell whose XF sets an alignment only
+    book.XF({.HAlign = 6, .BorderStyles = {0, 0, 0, 1}});
     book.Record(BiffId::Sst, RichSst(u"bold plain", {{0, 5}, {4, 0}}));
     TSheetBuilder& sheet = book.Sheet(u"Formats");
     sheet.Record(BiffId::ColInfo, ColInfo(0, 0, 16 * 256, false));
     sheet.Number(0, 0, -255924, 1).Number(1, 0, 150, 2).Number(2, 0, 50, 2).Number(3, 0, 0, 3).LabelSst(4, 0, 0);
+    sheet.Number(0, 1, 45382, 4);
+    sheet.Label(6, 0, u"ab", false, 5);
+    sheet.Label(7, 1, u"across", false, 6).Blank(7, 2, 8).Blank(7, 3, 8);
+    sheet.Label(9, 2, u"merged").Blank(9, 3, 7);
+    sheet.Record(BiffId::MergeCells, TBiffBody().U16(1).U16(9).U16(10).U16(2).U16(3));
     sheet.Record(BiffId::Window2, Window2(false));
     Save(dir, "formats.xls", book);
 }

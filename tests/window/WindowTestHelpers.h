@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MainUnit.h"
+#include "app/window/MainUnit.h"
 #include "fixtures/TestFiles.h"
 
 // Holds the batch's worker before the file with a given index until Open():

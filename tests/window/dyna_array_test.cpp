@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/DynaArray.h"
+#include "app/window/DynaArray.h"
 #include "styles/XLSError.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <QTreeView>
 
 #include "WindowTestHelpers.h"
-#include "app/InfoBox.h"
+#include "app/window/InfoBox.h"
 #include "app/window/GaugePanel.h"
 #include "app/window/RunMainWindow.h"
 #include <QDate>

@@ -3,7 +3,7 @@
 // and the move-to-top rule of the favourites.
 #include <gtest/gtest.h>
 
-#include "app/PrefFolders.h"
+#include "app/window/PrefFolders.h"
 #include "fixtures/TestFiles.h"
 
 #include <filesystem>

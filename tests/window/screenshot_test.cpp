@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "WindowTestHelpers.h"
-#include "app/InfoBox.h"
+#include "app/window/InfoBox.h"
 
 namespace {
 class MainFormScreenshot : public TMainFormTest {};

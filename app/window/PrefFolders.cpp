@@ -1,4 +1,4 @@
-#include "app/PrefFolders.h"
+#include "app/window/PrefFolders.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "app/InfoBox.h"
+#include "app/window/InfoBox.h"
 
 #include "app/window/AppIcon.h"
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "app/DynaArray.h"
-#include "app/PrefFolders.h"
+#include "app/window/DynaArray.h"
+#include "app/window/PrefFolders.h"
 #include "html/PageKind.h"
 
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "app/MainUnit.h"
+#include "app/window/MainUnit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -36,8 +36,8 @@
 #include <vector>
 
 #include "app/Conversion.h"
-#include "app/InfoBox.h"
-#include "app/PrefFolders.h"
+#include "app/window/InfoBox.h"
+#include "app/window/PrefFolders.h"
 #include "app/window/AppIcon.h"
 #include "app/window/BatchConversion.h"
 #include "app/window/ErrorBox.h"

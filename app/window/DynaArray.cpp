@@ -1,4 +1,4 @@
-#include "app/DynaArray.h"
+#include "app/window/DynaArray.h"
 
 #include <algorithm>
 #include <climits>

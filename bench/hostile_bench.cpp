@@ -1,12 +1,14 @@
 // Small workbooks that ask for much: many sheets, many sheet names, merged
-// areas inverted, outside the sheet or laid over each other. Each is written
+// areas inverted, outside the sheet or laid over each other, many shared
+// formulas or one shared formula of many kilobytes in many cells. Each is written
 // by the test fixture writers into QUILLON_BENCH_DIR (default
 // /tmp/quillon-hostile, apart from the workbooks that scripts/compare-builds.sh
 // converts) under the name the benchmark gives, where it stays for
 // whole-process measurements (bench/whole_process.py), and then read.
 //
 // Counters: file_kib, the size of the workbook; heap_mib, the heap the read
-// workbook holds; cells, its stored cells over all sheets.
+// workbook holds; cells, its stored cells over all sheets; formula_mib, the
+// formula texts listed.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -135,7 +137,43 @@ std::vector<uint8_t> BoundSheetsOnlyStream()
     return stream.Bytes();
 }
 
-void ReadInput(benchmark::State& state, const std::string& name, const std::vector<uint8_t>& fileBytes)
+// 120,000 formula cells in two columns, each with a shared formula of its
+// own: a SHRFMLA record after each cell, covering only it.
+TWorkbookBuilder ManySharedFormulas()
+{
+    TWorkbookBuilder book;
+    TSheetBuilder& sheet = book.Sheet(u"S");
+    const std::vector<uint8_t> cellAbove = {0x2C, 0xFF, 0xFF, 0x00, 0xC0}; // PtgRefN: one row up
+    for (int i = 0; i < 120000; ++i) {
+        const auto row = uint16_t(i % 60000), col = uint16_t(i / 60000);
+        sheet.SharedFormulaCell(row, col, i, row, col).SharedFormula(row, row, uint8_t(col), uint8_t(col), cellAbove);
+    }
+    return book;
+}
+
+// One shared formula over the whole sheet (A1:IV65536) whose 5 KB of tokens
+// add up 850 cells relative to each formula's cell, used by 200,000 cells.
+TWorkbookBuilder OneLongSharedFormula()
+{
+    TWorkbookBuilder book;
+    TSheetBuilder& sheet = book.Sheet(u"S");
+    std::vector<uint8_t> tokens;
+    for (int i = 0; i < 850; ++i) {
+        const std::vector<uint8_t> ref = {0x2C, uint8_t(i), 0x00, uint8_t(i % 8), 0xC0}; // PtgRefN: i rows down
+        tokens.insert(tokens.end(), ref.begin(), ref.end());
+        if (i > 0) tokens.push_back(0x03); // PtgAdd
+    }
+    for (int i = 0; i < 200000; ++i) {
+        sheet.SharedFormulaCell(uint16_t(i / 4), uint16_t(i % 4), i, 0, 0);
+        if (i == 0) sheet.SharedFormula(0, 65535, 0, 255, tokens);
+    }
+    return book;
+}
+
+// Reads the workbook; with listFormulas also every formula text, its first
+// 1,024 bytes, as the listing (--dump) asks for them.
+void ReadInput(benchmark::State& state, const std::string& name, const std::vector<uint8_t>& fileBytes,
+               bool listFormulas = false)
 {
     const char* dir = std::getenv("QUILLON_BENCH_DIR");
     const std::filesystem::path folder = dir ? dir : "/tmp/quillon-hostile";
@@ -143,7 +181,7 @@ void ReadInput(benchmark::State& state, const std::string& name, const std::vect
     const std::string path = (folder / (name + ".xls")).string();
     WriteWholeFile(path, fileBytes);
 
-    double heap = 0, cells = 0;
+    double heap = 0, cells = 0, formulaBytes = 0;
     for (auto _ : state) {
         const size_t before = mallinfo2().uordblks;
         TXLSFile file;
@@ -151,12 +189,18 @@ void ReadInput(benchmark::State& state, const std::string& name, const std::vect
         heap = double(mallinfo2().uordblks - before) / (1024 * 1024);
         TSheets& sheets = file.Workbook().Sheets();
         cells = 0;
-        for (int i = 0; i < sheets.Count(); ++i)
-            cells += sheets.Items(i)->Cells().Count();
+        formulaBytes = 0;
+        for (int i = 0; i < sheets.Count(); ++i) {
+            const TCells& store = sheets.Items(i)->Cells();
+            cells += store.Count();
+            for (int c = 0; listFormulas && c < store.Count(); ++c)
+                formulaBytes += double(file.FormulaText(i, store.Stored(c), 1024).Text.size());
+        }
     }
     state.counters["file_kib"] = double(fileBytes.size()) / 1024;
     state.counters["heap_mib"] = heap;
     state.counters["cells"] = cells;
+    if (listFormulas) state.counters["formula_mib"] = formulaBytes / (1024 * 1024);
 }
 
 void BM_ReadManySheets(benchmark::State& state)
@@ -205,5 +249,21 @@ void BM_ReadColumnStripMerges(benchmark::State& state)
     ReadInput(state, "merge-column-strips", ColumnStripMerges().FileBytes());
 }
 BENCHMARK(BM_ReadColumnStripMerges)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+namespace {
+
+void BM_ReadManySharedFormulas(benchmark::State& state)
+{
+    ReadInput(state, "shared-formulas-120000", ManySharedFormulas().FileBytes(), true);
+}
+BENCHMARK(BM_ReadManySharedFormulas)->Unit(benchmark::kMillisecond);
+
+void BM_ReadOneLongSharedFormula(benchmark::State& state)
+{
+    ReadInput(state, "shared-formula-5kb", OneLongSharedFormula().FileBytes(), true);
+}
+BENCHMARK(BM_ReadOneLongSharedFormula)->Unit(benchmark::kMillisecond);
 
 } // namespace

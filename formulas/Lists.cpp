@@ -1,7 +1,6 @@
 #include "formulas/Lists.h"
 
 #include "platform/LittleEndian.h"
-#include "styles/XLSError.h"
 
 #include <utility>
 
@@ -10,20 +9,6 @@ namespace {
 constexpr size_t kSharedHeaderSize = 10; // RefU, reserved, cUse, cce
 
 } // namespace
-
-void TStringStack::Push(std::string text) { FItems.push_back(std::move(text)); }
-
-std::string TStringStack::Pop() {
-    if (FItems.empty()) RaiseListIndexError(-1);
-    std::string last = std::move(FItems.back());
-    FItems.pop_back();
-    return last;
-}
-
-const std::string& TStringStack::Bottom() const {
-    if (FItems.empty()) RaiseListIndexError(0);
-    return FItems.front();
-}
 
 void TXLSSharedFormulas::Add(uint16_t sheetIndex, const std::string& recordBody) {
     if (recordBody.size() < kSharedHeaderSize) return;
@@ -35,14 +20,16 @@ void TXLSSharedFormulas::Add(uint16_t sheetIndex, const std::string& recordBody)
     item.LastCol = static_cast<uint8_t>(recordBody[5]);
     // The stored token length is not used to cut: the bytes run to the end.
     item.Tokens = recordBody.substr(kSharedHeaderSize);
+    FByAnchor.emplace(std::make_tuple(sheetIndex, item.FirstRow, item.FirstCol), int(FItems.size()));
     FItems.push_back(std::move(item));
 }
 
-std::string TXLSSharedFormulas::FindTokens(uint16_t sheetIndex, uint16_t row, uint16_t col) const {
-    for (const TXLSSharedFormula& item : FItems) {
-        if (item.SheetIndex == sheetIndex && item.FirstRow <= row && row <= item.LastRow &&
-            item.FirstCol <= col && col <= item.LastCol)
-            return item.Tokens;
-    }
-    return {};
+int TXLSSharedFormulas::Find(uint16_t sheetIndex, uint16_t anchorRow, uint16_t anchorCol, uint16_t row,
+                             uint16_t col) const {
+    if (anchorCol > 0xFF) return -1;
+    const auto found = FByAnchor.find(std::make_tuple(sheetIndex, anchorRow, uint8_t(anchorCol)));
+    if (found == FByAnchor.end()) return -1;
+    const TXLSSharedFormula& item = FItems[size_t(found->second)];
+    const bool inside = item.FirstRow <= row && row <= item.LastRow && item.FirstCol <= col && col <= item.LastCol;
+    return inside ? found->second : -1;
 }

@@ -1,25 +1,12 @@
-// The formula decoder's lists: its work stack of texts and the store of the
-// shared formulas (SHRFMLA records, [MS-XLS] 2.4.260) of a workbook.
+// The store of the shared formulas (SHRFMLA records, [MS-XLS] 2.4.260) of a
+// workbook.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
-
-// A stack of 8-bit strings.
-class TStringStack {
-public:
-    void Push(std::string text);
-    // Returns and removes the last entry; a list index error when empty.
-    std::string Pop();
-    // The first pushed entry still on the stack; a list index error when empty.
-    const std::string& Bottom() const;
-    int Count() const { return static_cast<int>(FItems.size()); }
-    void Clear() { FItems.clear(); }
-
-private:
-    std::vector<std::string> FItems;
-};
 
 // The token bytes of one SHRFMLA record and the cells of one sheet they cover.
 struct TXLSSharedFormula {
@@ -38,13 +25,17 @@ public:
     // body. A body too short to hold the rectangle and the length field is
     // malformed and not kept.
     void Add(uint16_t sheetIndex, const std::string& recordBody);
-    // The tokens of the first record, in the order added, of that sheet whose
-    // rectangle holds the cell; empty when none does.
-    std::string FindTokens(uint16_t sheetIndex, uint16_t row, uint16_t col) const;
+    // The position of the first record added on that sheet whose rectangle
+    // starts at the anchor (anchorRow, anchorCol), when that rectangle holds
+    // the cell (row, col); -1 otherwise. Excel writes one record per anchor;
+    // of several, the later ones are never used.
+    int Find(uint16_t sheetIndex, uint16_t anchorRow, uint16_t anchorCol, uint16_t row, uint16_t col) const;
 
     const std::vector<TXLSSharedFormula>& Items() const { return FItems; }
     int Count() const { return static_cast<int>(FItems.size()); }
 
 private:
     std::vector<TXLSSharedFormula> FItems;
+    // Sheet, first row, first column -> position of the first record there.
+    std::map<std::tuple<uint16_t, uint16_t, uint8_t>, int> FByAnchor;
 };

@@ -1,5 +1,6 @@
 #include "formulas/PtgParser.h"
 
+#include "formulas/FormulaTemplate.h"
 #include "formulas/XLSFormula.h"
 #include "platform/CodePage.h"
 #include "platform/LittleEndian.h"
@@ -54,47 +55,6 @@ const char* OperatorSign(uint8_t type) {
     }
 }
 
-// A cell reference as text: "$" before an absolute column and row.
-std::string CellText(uint16_t row, uint16_t colWord) {
-    std::string text;
-    if (!(colWord & kColRelative)) text += '$';
-    text += ColumnLetters(colWord & 0xFF);
-    if (!(colWord & kRowRelative)) text += '$';
-    text += std::to_string(row + 1);
-    return text;
-}
-
-// Offsets of a relative reference are signed: adding them modulo 65536 rows
-// and 256 columns moves them from the formula's cell.
-void AddBase(uint16_t baseRow, uint16_t baseCol, uint16_t& row, uint16_t& colWord) {
-    if (colWord & kRowRelative) row = static_cast<uint16_t>(baseRow + row);
-    if (colWord & kColRelative)
-        colWord = static_cast<uint16_t>((colWord & 0xFF00) | ((baseCol + colWord) & 0xFF));
-}
-
-// Cell (row at offset, column word at offset + 2), optionally moved by the base.
-std::string CellAt(const std::string& data, size_t offset, bool relative, uint16_t baseRow,
-                   uint16_t baseCol) {
-    uint16_t row = ReadU16(data, offset);
-    uint16_t colWord = ReadU16(data, offset + 2);
-    if (relative) AddBase(baseRow, baseCol, row, colWord);
-    return CellText(row, colWord);
-}
-
-// Area: first row, last row, first column word, last column word.
-std::string AreaAt(const std::string& data, size_t offset, bool relative, uint16_t baseRow,
-                   uint16_t baseCol) {
-    uint16_t firstRow = ReadU16(data, offset);
-    uint16_t lastRow = ReadU16(data, offset + 2);
-    uint16_t firstCol = ReadU16(data, offset + 4);
-    uint16_t lastCol = ReadU16(data, offset + 6);
-    if (relative) {
-        AddBase(baseRow, baseCol, firstRow, firstCol);
-        AddBase(baseRow, baseCol, lastRow, lastCol);
-    }
-    return CellText(firstRow, firstCol) + ":" + CellText(lastRow, lastCol);
-}
-
 void AppendU16(std::string& out, uint16_t value) {
     out += static_cast<char>(value & 0xFF);
     out += static_cast<char>(value >> 8);
@@ -120,7 +80,6 @@ TPtgParser::TPtgParser(const std::vector<std::string>& sheetNames,
     : SheetNames(&sheetNames),
       ExternSheets(&externSheets),
       Locale(&locale),
-      Stack(std::make_unique<TStringStack>()),
       SharedFormulas(std::make_unique<TXLSSharedFormulas>()) {}
 
 int32_t TPtgParser::Decode(uint16_t sheetIndex, uint16_t row, const std::string& tokenBytes,
@@ -129,17 +88,34 @@ int32_t TPtgParser::Decode(uint16_t sheetIndex, uint16_t row, const std::string&
     FormulaText.clear();
     BaseRow = row;
     BaseCol = col;
-    TokenBytes = tokenBytes;
-    if (options & kSharedFormulaOption) {
-        std::string shared = SharedFormulas->FindTokens(sheetIndex, row, col);
-        if (!shared.empty()) TokenBytes = std::move(shared);
-    }
-    TokenList.clear();
-    if (!Tokenize() || !BuildText()) {
+    const int shared = (options & kSharedFormulaOption) ? SharedFormulaOf(sheetIndex, tokenBytes, row, col) : -1;
+    TFormulaTemplate text;
+    bool cut = false;
+    if (Compile(shared >= 0 ? SharedFormulas->Items()[size_t(shared)].Tokens : tokenBytes, text) &&
+        text.FitsWithin(row, col, kMaxTextLength))
+        FormulaText = text.Written(row, col, kMaxTextLength, cut);
+    else
         ErrorCode = kNotRecognized;
-        FormulaText.clear();
-    }
     return ErrorCode;
+}
+
+int TPtgParser::SharedFormulaOf(uint16_t sheetIndex, const std::string& tokenBytes, uint16_t row,
+                                uint16_t col) const {
+    // PtgExp: the anchor's row, then its column (a word in BIFF8, a byte before).
+    const size_t size = Version == 8 ? 5 : 4;
+    if (tokenBytes.size() < size || tokenBytes[0] != kExpToken) return -1;
+    const uint16_t anchorRow = ReadU16(tokenBytes, 1);
+    const uint16_t anchorCol = Version == 8 ? ReadU16(tokenBytes, 3) : static_cast<uint8_t>(tokenBytes[3]);
+    const int found = SharedFormulas->Find(sheetIndex, anchorRow, anchorCol, row, col);
+    // A shared formula without tokens leaves the cell its own.
+    return found >= 0 && !SharedFormulas->Items()[size_t(found)].Tokens.empty() ? found : -1;
+}
+
+bool TPtgParser::Compile(const std::string& tokenBytes, TFormulaTemplate& text) {
+    TokenBytes = tokenBytes;
+    TokenList.clear();
+    text = TFormulaTemplate();
+    return Tokenize() && BuildTemplate(text);
 }
 
 bool TPtgParser::Tokenize() {
@@ -227,11 +203,13 @@ bool TPtgParser::ReadToken(uint8_t type, size_t& pos, TPtgToken& token) {
     case 0x2C:
         if (!take(4)) return false;
         token.Text = CellAt(token.Data, 0, type == 0x2C, BaseRow, BaseCol);
+        if (type == 0x2C) token.Reference = token.Data;
         return true;
     case 0x25:
     case 0x2D:
         if (!take(8)) return false;
         token.Text = AreaAt(token.Data, 0, type == 0x2D, BaseRow, BaseCol);
+        if (type == 0x2D) token.Reference = token.Data;
         return true;
     case 0x3A:
         if (!take(6) || !SheetPrefix(token.Data, token.Text)) return false;
@@ -280,6 +258,7 @@ bool TPtgParser::ReadOlderReference(uint8_t type, size_t& pos, TPtgToken& token)
         token.Text = "'" + (*SheetNames)[sheet] + "'!";
     }
     token.Text += area ? AreaAt(biff8, 0, offset, BaseRow, BaseCol) : CellAt(biff8, 0, offset, BaseRow, BaseCol);
+    if (offset) token.Reference = biff8;
     return true;
 }
 
@@ -322,48 +301,69 @@ bool TPtgParser::SheetPrefix(const std::string& data, std::string& prefix) const
     return true;
 }
 
-// Evaluates the tokens in reverse Polish order on the text stack. Tokens that
-// pop more texts than there are, and sequences that leave more than one text
-// behind, are malformed: the formula is not recognized rather than decoded
-// with missing or dropped operands.
-bool TPtgParser::BuildText() {
-    // Each step makes a longer text; capping it bounds the work.
-    auto push = [&](std::string text) {
-        if (text.size() > kMaxTextLength) return false;
-        Stack->Push(std::move(text));
-        return true;
+// Arranges the tokens, given in reverse Polish order, into a tree of
+// operators and operands, then writes it out left to right. Tokens that take
+// more operands than there are, and sequences that leave more than one
+// operand behind, are malformed: the formula is not recognized rather than
+// decoded with missing or dropped operands. Both steps work without
+// recursion, so deep nesting costs no stack.
+bool TPtgParser::BuildTemplate(TFormulaTemplate& text) const {
+    struct TNode {
+        const TPtgToken* Token;
+        std::vector<size_t> Operands;
     };
-    auto step = [&](const TPtgToken& token) {
-        if (token.Kind == pkOperand) return push(token.Text);
-        if (token.Kind == pkOperator && token.Ptg == kParenthesis) {
-            if (Stack->Count() < 1) return false;
-            return push("(" + Stack->Pop() + ")");
-        }
-        if (token.Kind == pkOperator) {
-            if (Stack->Count() < 2) return false;
-            std::string right = Stack->Pop();
-            std::string left = Stack->Pop();
-            left += token.Text;
-            left += right;
-            return push(std::move(left));
-        }
-        if (token.ArgCount > Stack->Count()) return false;
-        std::vector<std::string> arguments(static_cast<size_t>(token.ArgCount));
-        for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) *it = Stack->Pop();
-        std::string call = token.Text + "(";
-        for (size_t i = 0; i < arguments.size(); ++i) {
-            if (i > 0) call += ';';
-            call += arguments[i];
-        }
-        call += ')';
-        return push(std::move(call));
-    };
+    std::vector<TNode> nodes;
+    std::vector<size_t> open; // nodes not yet an operand of another
+    nodes.reserve(TokenList.size());
+    for (const TPtgToken& token : TokenList) {
+        size_t count = size_t(token.ArgCount);
+        if (token.Kind == pkOperand) count = 0;
+        if (token.Kind == pkOperator) count = token.Ptg == kParenthesis ? 1 : 2;
+        if (token.ArgCount < 0 || count > open.size()) return false;
+        nodes.push_back(TNode{&token, std::vector<size_t>(open.end() - std::ptrdiff_t(count), open.end())});
+        open.resize(open.size() - count);
+        open.push_back(nodes.size() - 1);
+    }
+    if (open.size() > 1) return false;
 
-    bool ok = true;
-    for (const TPtgToken& token : TokenList)
-        if (!(ok = step(token))) break;
-    if (ok && Stack->Count() > 1) ok = false;
-    if (ok && Stack->Count() == 1) FormulaText = Stack->Bottom();
-    Stack->Clear();
-    return ok;
+    // Work still to write, last item first: a node, or fixed text.
+    struct TWork {
+        const TNode* Node;
+        std::string_view Text;
+    };
+    std::vector<TWork> work;
+    if (!open.empty()) work.push_back({&nodes[open[0]], {}});
+    while (!work.empty()) {
+        const TWork item = work.back();
+        work.pop_back();
+        if (!item.Node) {
+            text.AppendText(item.Text);
+            continue;
+        }
+        const TPtgToken& token = *item.Node->Token;
+        const std::vector<size_t>& operands = item.Node->Operands;
+        if (token.Kind == pkOperand) {
+            if (token.Reference.empty())
+                text.AppendText(token.Text);
+            else
+                text.AppendReference(token.Reference);
+        } else if (token.Kind == pkOperator && token.Ptg == kParenthesis) {
+            work.push_back({nullptr, ")"});
+            work.push_back({&nodes[operands[0]], {}});
+            work.push_back({nullptr, "("});
+        } else if (token.Kind == pkOperator) {
+            work.push_back({&nodes[operands[1]], {}});
+            work.push_back({nullptr, token.Text});
+            work.push_back({&nodes[operands[0]], {}});
+        } else {
+            work.push_back({nullptr, ")"});
+            for (size_t i = operands.size(); i-- > 0;) {
+                work.push_back({&nodes[operands[i]], {}});
+                if (i > 0) work.push_back({nullptr, ";"});
+            }
+            work.push_back({nullptr, "("});
+            work.push_back({nullptr, token.Text});
+        }
+    }
+    return true;
 }

@@ -4,6 +4,7 @@
 // other token, or malformed token data, leaves the formula undecoded.
 #pragma once
 
+#include "formulas/FormulaTemplate.h"
 #include "formulas/Lists.h"
 #include "platform/Locale.h"
 
@@ -25,12 +26,17 @@ struct TPtgToken {
     std::string Text;      // operand text, operator sign or function name
     int32_t ArgCount = 0;  // functions: number of arguments
     bool Skip = false;     // carries nothing for the text
+    // Offset references (PtgRefN, PtgAreaN): the operand in BIFF8 form, whose
+    // text follows the formula's cell; empty for every other token.
+    std::string Reference;
 };
 
 class TPtgParser {
 public:
     // Option bit of a FORMULA record: the cell uses a shared formula.
     static constexpr uint16_t kSharedFormulaOption = 0x0008;
+    // PtgExp: the token of a cell whose formula is kept elsewhere.
+    static constexpr char kExpToken = 0x01;
     // Returned by Decode, and held in ErrorCode, for an undecodable formula.
     static constexpr int32_t kNotRecognized = -1;
     // Longest text the decoder builds; a longer formula is not recognized.
@@ -54,6 +60,14 @@ public:
     // FormulaText empty.
     int32_t Decode(uint16_t sheetIndex, uint16_t row, const std::string& tokenBytes,
                    uint16_t options, uint16_t col);
+    // The position in SharedFormulas of the shared formula a cell's tokens
+    // point to: its PtgExp names the anchor (the first cell of the shared
+    // formula's rectangle), and the cell lies inside that rectangle. -1 when
+    // there is none, or when it holds no tokens.
+    int SharedFormulaOf(uint16_t sheetIndex, const std::string& tokenBytes, uint16_t row, uint16_t col) const;
+    // Decodes tokens into a template, to be written out for any cell; false
+    // for tokens that are not recognized.
+    bool Compile(const std::string& tokenBytes, TFormulaTemplate& text);
 
     // The BIFF version of the tokens: 8, or 2..5 for Excel 2.x-95, whose
     // references keep their relative flags in the row word and their column
@@ -70,7 +84,6 @@ public:
     const std::vector<std::string>* SheetNames;
     const std::vector<std::string>* ExternSheets;
     const TLocale* Locale;
-    std::unique_ptr<TStringStack> Stack;
     std::unique_ptr<TXLSSharedFormulas> SharedFormulas;
 
 private:
@@ -81,5 +94,5 @@ private:
     // The reference and area tokens of BIFF2-7, their operands rewritten
     // into the BIFF8 form.
     bool ReadOlderReference(uint8_t type, size_t& pos, TPtgToken& token);
-    bool BuildText();
+    bool BuildTemplate(TFormulaTemplate& text) const;
 };

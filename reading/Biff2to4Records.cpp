@@ -152,7 +152,6 @@ void TXLSReader::HandleXF4()
 void TXLSReader::HandleIxfe2()
 {
     FCursor->Data().ReadWord(FIxfe);
-    FCursor->Consumed = true;
 }
 
 TXLSReader::TCell2Head TXLSReader::ReadCell2Head()
@@ -174,7 +173,6 @@ void TXLSReader::HandleBlank2()
         const TCell2Head head = ReadCell2Head();
         FormatEmptyCell(head.Row, head.Col, head.XF);
     }
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::HandleInteger2()
@@ -183,7 +181,6 @@ void TXLSReader::HandleInteger2()
     uint16_t value = 0;
     FCursor->Data().ReadWord(value);
     SetCellValue(head.Row, head.Col, head.XF, TVariant::Double(value));
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::HandleNumber2()
@@ -192,7 +189,6 @@ void TXLSReader::HandleNumber2()
     double value = 0;
     FCursor->Data().ReadDouble(value);
     SetCellValue(head.Row, head.Col, head.XF, TVariant::Double(value));
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::HandleLabel2()
@@ -201,7 +197,6 @@ void TXLSReader::HandleLabel2()
     uint8_t count = 0;
     FCursor->Data().ReadByte(count);
     SetCellValue(head.Row, head.Col, head.XF, TextValue(ReadBytes8(count)));
-    FCursor->Consumed = true;
 }
 
 // Value byte and error flag as in BIOOLERR of the later versions.
@@ -211,7 +206,6 @@ void TXLSReader::HandleBoolErr2()
     uint16_t word = 0;
     FCursor->Data().ReadWord(word);
     if (word <= 1) SetCellValue(head.Row, head.Col, head.XF, TVariant::Boolean(word == 1));
-    FCursor->Consumed = true;
 }
 
 // FORMULA of BIFF2: cell attributes, result (8), options (1), token size (1).
@@ -242,7 +236,6 @@ void TXLSReader::HandleString2()
         SetCellValue(FPendingRow, FPendingCol, FPendingXF, TextValue(ReadBytes8(count)));
         FPendingRow = FPendingCol = FPendingXF = -1;
     }
-    FCursor->Consumed = true;
 }
 
 // ROW of BIFF2: row (2), first and last column (4), height (2; bit 15 set:
@@ -257,7 +250,6 @@ void TXLSReader::HandleRow2()
         data.ReadWord(height);
         if (!(height & 0x8000)) CurrentSheet().Rows().GetRow(index)->SetHeight((height & 0x7FFF) / 20.0);
     }
-    FCursor->Consumed = true;
 }
 
 // COLWIDTH of BIFF2: first and last column (1 each), width in 1/256 of a character (2).
@@ -273,5 +265,4 @@ void TXLSReader::HandleColWidth2()
         TSheet& sheet = CurrentSheet();
         for (int index = first; index <= last; ++index) sheet.Columns().GetColumn(index)->SetWidth(FileWidthToChars(width));
     }
-    FCursor->Consumed = true;
 }

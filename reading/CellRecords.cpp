@@ -116,7 +116,6 @@ void TXLSReader::HandleNumber()
     double value = 0;
     data.ReadDouble(value);
     SetCellValue(head.Row, head.Col, head.XF, TVariant::Double(value));
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::HandleRk()
@@ -126,7 +125,6 @@ void TXLSReader::HandleRk()
     uint32_t rk = 0;
     data.ReadDWord(rk);
     SetCellValue(head.Row, head.Col, head.XF, TVariant::Double(RKToDouble(rk)));
-    FCursor->Consumed = true;
 }
 
 // (XF, RK) pairs for consecutive columns; the last-column word is not read.
@@ -144,7 +142,6 @@ void TXLSReader::HandleMulRk()
         data.ReadDWord(rk);
         SetCellValue(row, col, xf, TVariant::Double(RKToDouble(rk)));
     }
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::HandleLabel()
@@ -152,7 +149,6 @@ void TXLSReader::HandleLabel()
     TEasyStream& data = FCursor->Data();
     const TCellHead head = ReadCellHead(data);
     SetCellValue(head.Row, head.Col, head.XF, ReadLabelText());
-    FCursor->Consumed = true;
 }
 
 TVariant TXLSReader::ReadLabelText()
@@ -186,7 +182,6 @@ void TXLSReader::HandleLabelSst()
     SetCellValue(head.Row, head.Col, head.XF, value, index);
     if (const auto runs = FSharedRuns.find(index); runs != FSharedRuns.end())
         CurrentSheet().Notes().SetRuns(head.Row, head.Col, runs->second);
-    FCursor->Consumed = true;
 }
 
 // A value byte and an error flag: without the flag 0 is false and 1 true;
@@ -206,7 +201,6 @@ void TXLSReader::HandleBoolErr()
     } else {
         ApplyCellFormat(*CurrentSheet().Cells().GetCell(head.Row, head.Col), head.XF);
     }
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::FormatEmptyCell(int row, int col, uint16_t xfIndex)
@@ -223,7 +217,6 @@ void TXLSReader::HandleBlank()
         const TCellHead head = ReadCellHead(FCursor->Data());
         FormatEmptyCell(head.Row, head.Col, head.XF);
     }
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::HandleMulBlank()
@@ -239,5 +232,4 @@ void TXLSReader::HandleMulBlank()
             FormatEmptyCell(row, col, xf);
         }
     }
-    FCursor->Consumed = true;
 }

@@ -28,19 +28,15 @@ void TXLSReader::AppendContinuedBody(std::string& out)
 
 void TXLSReader::HandleDrawingGroup()
 {
-    if (FGlobalsDone) {
-        FCursor->Consumed = true;
+    if (FGlobalsDone)
         return;
-    }
     AppendContinuedBody(FDrawingGroup);
 }
 
 void TXLSReader::HandleDrawing()
 {
-    if (!InSheetRecords()) {
-        FCursor->Consumed = true;
+    if (!InSheetRecords())
         return;
-    }
     if (FSheetDrawings.empty() || FSheetDrawings.back().first != FCurrentSheet)
         FSheetDrawings.emplace_back(FCurrentSheet, std::string());
     AppendContinuedBody(FSheetDrawings.back().second);

@@ -115,7 +115,6 @@ void TXLSReader::HandleFilePass()
     } else {
         throw std::runtime_error(SchemeNotSupported);
     }
-    FCursor->Consumed = true;
 }
 
 template <typename TryPassword>

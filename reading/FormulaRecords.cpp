@@ -1,13 +1,16 @@
-// Handlers of FORMULA, its STRING result and SHRFMLA. The tokens are kept
-// and decoded after the record loop (FormulaTexts.cpp), when every sheet
-// name and shared formula is known.
+// Handlers of FORMULA, its STRING result and SHRFMLA, and the hand-over of
+// the kept tokens after the record loop, when every sheet name and shared
+// formula is known. The texts are decoded when asked for (FormulaTexts.cpp).
 #include "reading/XLSReader.h"
 
 #include "formulas/PtgParser.h"
 #include "model/Workbook.h"
+#include "platform/CodePage.h"
 #include "platform/LittleEndian.h"
+#include "reading/FormulaTexts.h"
 #include "reading/RecordCursor.h"
 #include "styles/ErrorValues.h"
+#include "styles/XLSError.h"
 
 void TXLSReader::HandleFormula()
 {
@@ -44,10 +47,7 @@ void TXLSReader::ReadFormulaRecord(uint16_t row, uint16_t col, int32_t xf, size_
     }
     ApplyCellFormat(cell, xf);
 
-    if (!FOptions.ReadFormulas) {
-        FCursor->Consumed = true;
-        return;
-    }
+    if (!FOptions.ReadFormulas) return;
     uint16_t options = 0, tokenSize = 0;
     uint8_t field[2] = {};
     data.ReadBytes(field, optionSize);
@@ -64,17 +64,13 @@ void TXLSReader::ReadFormulaRecord(uint16_t row, uint16_t col, int32_t xf, size_
     entry += char(options & 0xFF);
     entry += char(options >> 8);
     FFormulaTokens.push_back(entry + tokens);
-    // A placeholder until the texts are decoded: the entry's position.
-    cell.SetFormula(std::to_string(FFormulaTokens.size() - 1));
-    FCursor->Consumed = true;
+    cell.SetFormula(TFormulaTexts::KeyOf(FFormulaTokens.size() - 1));
 }
 
 void TXLSReader::HandleString()
 {
-    if (FPendingRow < 0 || FPendingCol < 0 || FPendingXF < 0) {
-        FCursor->Consumed = true;
+    if (FPendingRow < 0 || FPendingCol < 0 || FPendingXF < 0)
         return;
-    }
     TEasyStream& data = FCursor->Data();
     uint16_t count = 0;
     uint8_t option = 0;
@@ -85,18 +81,35 @@ void TXLSReader::HandleString()
     SetCellValue(FPendingRow, FPendingCol, FPendingXF,
                  text.Wide ? TVariant::Wide(Utf16FromBytes(text.Bytes)) : TVariant::String(text.Bytes));
     FPendingRow = FPendingCol = FPendingXF = -1;
-
-    // Fewer characters than announced: the look-ahead met another record,
-    // which stays unconsumed for the loop to dispatch.
-    if (CharCount(text) >= count) FCursor->Consumed = true;
 }
 
 void TXLSReader::HandleSharedFormula()
 {
     if (FOptions.ReadFormulas) {
         const TEasyStream& data = FCursor->Data();
-        FormulaDecoder().SharedFormulas->Add(uint16_t(FCurrentSheet),
-                                              std::string(reinterpret_cast<const char*>(data.Data()), data.Size()));
+        FSharedFormulas->Add(uint16_t(FCurrentSheet), std::string(reinterpret_cast<const char*>(data.Data()), data.Size()));
     }
-    FCursor->Consumed = true;
+}
+
+void TXLSReader::KeepFormulaTexts()
+{
+    const TSheets& sheets = FWorkbook.Sheets();
+    std::vector<std::string> sheetNames;
+    for (int i = 0; i < sheets.Count(); ++i) sheetNames.push_back(WideToAnsi(sheets.Items(i)->Name()));
+    FFormulaTexts = std::make_unique<TFormulaTexts>(FVersion, std::move(sheetNames), FExternSheets,
+                                                    std::move(FFormulaTokens), std::move(FSharedFormulas));
+    if (!FOptions.StrictFormulas) return;
+    for (int s = 0; s < sheets.Count(); ++s) {
+        const TCells& cells = sheets.Items(s)->Cells();
+        for (int i = 0; i < cells.Count(); ++i) {
+            const TStoredCell cell = cells.Stored(i);
+            if (!cell.Formula().empty() && !FFormulaTexts->Text(s, cell.Row, cell.Col, cell.Formula(), 0).Recognized)
+                throw EXLSError(13);
+        }
+    }
+}
+
+std::unique_ptr<TFormulaTexts> TXLSReader::TakeFormulaTexts()
+{
+    return std::move(FFormulaTexts);
 }

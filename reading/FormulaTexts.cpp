@@ -1,65 +1,68 @@
-// After the record loop: the kept formula tokens of every cell become its
-// formula text.
-#include "reading/XLSReader.h"
+#include "reading/FormulaTexts.h"
 
 #include <charconv>
 
-#include "formulas/PtgParser.h"
-#include "model/Workbook.h"
 #include "platform/LittleEndian.h"
-#include "platform/CodePage.h"
-#include "styles/XLSError.h"
-
-TPtgParser& TXLSReader::FormulaDecoder()
-{
-    if (!FFormulaDecoder) {
-        FillSheetNames();
-        FFormulaDecoder = std::make_unique<TPtgParser>(FSheetNames, FExternSheets);
-        FFormulaDecoder->Version = FVersion;
-    }
-    return *FFormulaDecoder;
-}
-
-void TXLSReader::FillSheetNames()
-{
-    const TSheets& sheets = FWorkbook.Sheets();
-    FSheetNames.clear();
-    for (int i = 0; i < sheets.Count(); ++i) FSheetNames.push_back(WideToAnsi(sheets.Items(i)->Name()));
-}
 
 namespace {
 
-// The formula token list position a cell's placeholder text holds, or -1.
-long PlaceholderPosition(const std::string& text, size_t listSize)
+// The entry position a cell's key holds, or -1.
+long EntryPosition(const std::string& key, size_t entryCount)
 {
     size_t position = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), position);
-    if (error != std::errc() || end != text.data() + text.size() || position >= listSize) return -1;
+    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), position);
+    if (error != std::errc() || end != key.data() + key.size() || position >= entryCount) return -1;
     return long(position);
 }
 
 } // namespace
 
-void TXLSReader::DecodeFormulaTexts()
+TFormulaTexts::TFormulaTexts(int version, std::vector<std::string> sheetNames, std::vector<std::string> externSheets,
+                             std::vector<std::string> entries, std::unique_ptr<TXLSSharedFormulas> shared)
+    : FSheetNames(std::move(sheetNames)),
+      FExternSheets(std::move(externSheets)),
+      FEntries(std::move(entries)),
+      FDecoder(FSheetNames, FExternSheets)
 {
-    if (FFormulaTokens.empty()) return;
-    TPtgParser& decoder = FormulaDecoder();
-    FillSheetNames(); // the decoder holds the list; the sheets are all known now
-    const TSheets& sheets = FWorkbook.Sheets();
-    for (int s = 0; s < sheets.Count(); ++s) {
-        TCells& cells = sheets.Items(s)->Cells();
-        for (int i = 0; i < cells.Count(); ++i) {
-            if (cells.Stored(i).Formula().empty()) continue; // spares the others a cell object
-            TCell& cell = *cells.Items(i);
-            const long position = PlaceholderPosition(cell.Formula(), FFormulaTokens.size());
-            bool decoded = false;
-            if (position >= 0) {
-                const std::string& entry = FFormulaTokens[size_t(position)];
-                const uint16_t options = ReadU16(entry);
-                decoded = decoder.Decode(uint16_t(s), cell.Row(), entry.substr(2), options, cell.Col() & 0xFF) == 0;
-            }
-            cell.SetFormula(decoded ? decoder.FormulaText : std::string());
-            if (!decoded && FOptions.StrictFormulas) throw EXLSError(13);
-        }
+    FDecoder.Version = version;
+    if (shared) FDecoder.SharedFormulas = std::move(shared);
+}
+
+TFormulaText TFormulaTexts::Text(int sheetIndex, uint16_t row, uint16_t col, const std::string& key, size_t limit)
+{
+    TFormulaText result;
+    const long position = EntryPosition(key, FEntries.size());
+    if (position < 0) return result;
+    const std::string& entry = FEntries[size_t(position)];
+    const uint16_t options = ReadU16(entry);
+    const std::string tokens = entry.substr(2);
+    const uint16_t sheet = uint16_t(sheetIndex);
+    col &= 0xFF;
+
+    const int shared =
+        (options & TPtgParser::kSharedFormulaOption) ? FDecoder.SharedFormulaOf(sheet, tokens, row, col) : -1;
+    TFormulaTemplate own;
+    const TFormulaTemplate* text = nullptr;
+    if (shared >= 0)
+        text = SharedTemplate(shared);
+    else if (FDecoder.Compile(tokens, own))
+        text = &own;
+    result.Recognized = text && text->FitsWithin(row, col, TPtgParser::kMaxTextLength);
+    if (result.Recognized) result.Text = text->Written(row, col, limit, result.Cut);
+    return result;
+}
+
+const TFormulaTemplate* TFormulaTexts::SharedTemplate(int position)
+{
+    const auto kept = FTemplates.find(position);
+    if (kept != FTemplates.end()) return kept->second.get();
+    auto text = std::make_unique<TFormulaTemplate>();
+    if (!FDecoder.Compile(FDecoder.SharedFormulas->Items()[size_t(position)].Tokens, *text)) text.reset();
+    const size_t size = sizeof(*text) + (text ? text->Size() : 0);
+    if (FTemplateBytes + size > kTemplateBudget) {
+        FTemplates.clear();
+        FTemplateBytes = 0;
     }
+    FTemplateBytes += size;
+    return FTemplates.emplace(position, std::move(text)).first->second.get();
 }

@@ -31,7 +31,6 @@ void TXLSReader::PassSubstreamBound(int step)
         if (FGlobalsDone) ++FCurrentSheet;
         else FGlobalsDone = true;
     }
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::HandleBoundSheet()
@@ -57,7 +56,6 @@ void TXLSReader::AddBoundSheet(std::u16string name, uint8_t kind)
     }
     sheets.Add(name);
     FSheetKinds.push_back(kind);
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::HandleFont()
@@ -66,7 +64,6 @@ void TXLSReader::HandleFont()
     TVirtualFontTable& fonts = FWorkbook.FontTable();
     fonts.ReadFontRecord(FCursor->Data().Data(), FCursor->Data().Size());
     fonts.Append();
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::HandleXF()
@@ -92,7 +89,6 @@ void TXLSReader::HandlePalette()
         data.Skip(1);
         palette.SetColor(uint8_t(entry + 1), RGBColor(red, green, blue));
     }
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::HandleFormat()
@@ -104,7 +100,6 @@ void TXLSReader::HandleFormat()
     data.ReadWord(count);
     data.ReadByte(option);
     FWorkbook.FormatStrings().SetFormat(ReadWideText(count, option & 1), code);
-    FCursor->Consumed = true;
 }
 
 // The shared string table runs on into CONTINUE records; it ends when the
@@ -150,14 +145,12 @@ void TXLSReader::HandleExternSheet()
     data.Skip(2); // the count: the body says how many entries there are
     std::string entry;
     while (data.Remaining() >= 6 && data.ReadBytesAsString(entry, 6)) FExternSheets.push_back(entry);
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::HandleName()
 {
     const TEasyStream& data = FCursor->Data();
     FNameRecords.emplace_back(reinterpret_cast<const char*>(data.Data()), data.Size());
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::HandlePassword()
@@ -166,7 +159,6 @@ void TXLSReader::HandlePassword()
     FCursor->Data().ReadWord(hash);
     if (FGlobalsDone) CurrentSheet().PasswordHash = hash;
     else FWorkbook.PasswordHash = hash;
-    FCursor->Consumed = true;
 }
 
 // A workbook saved in the 1904 date system: its serials count from 1904-01-01.
@@ -175,5 +167,4 @@ void TXLSReader::HandleDateMode()
     uint16_t mode = 0;
     FCursor->Data().ReadWord(mode);
     FWorkbook.Date1904 = mode == 1;
-    FCursor->Consumed = true;
 }

@@ -100,7 +100,6 @@ void TXLSReader::HandleCodePage()
     uint16_t codePage = 0;
     FCursor->Data().ReadWord(codePage);
     FCodePage = std::make_unique<TCodePage>(codePage);
-    FCursor->Consumed = true;
 }
 
 std::u16string TXLSReader::WideOf(const std::string& bytes) const
@@ -132,7 +131,6 @@ void TXLSReader::HandleLabel8()
 {
     uint16_t row = 0, col = 0;
     ReadLabel8Cell(row, col);
-    FCursor->Consumed = true;
 }
 
 std::string TXLSReader::ReadLabel8Cell(uint16_t& row, uint16_t& col)
@@ -157,13 +155,11 @@ void TXLSReader::HandleString8()
         SetCellValue(FPendingRow, FPendingCol, FPendingXF, TextValue(ReadBytes8(count)));
         FPendingRow = FPendingCol = FPendingXF = -1;
     }
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::ReadHeaderText8(std::string& left, std::string& center, std::string& right)
 {
     TEasyStream& data = FCursor->Data();
-    FCursor->Consumed = true;
     if (data.Size() == 0) return;
     uint8_t count = 0;
     data.ReadByte(count);
@@ -197,7 +193,6 @@ void TXLSReader::AppendFont(const std::string& name)
     TVirtualFontTable& fonts = FWorkbook.FontTable();
     fonts.Buffer().SetName(WideOf(name));
     fonts.Append();
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::BeginXFTable()
@@ -226,11 +221,9 @@ void TXLSReader::AppendXF()
         position = FWorkbook.FormatStrings().PositionOf(code == 32 || code == 33 ? 21 : 14);
     rec.FormatIndex = uint16_t(position < 0 ? 0 : position);
     xfs.Append();
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::AddOlderFormat(uint16_t code, const std::string& text)
 {
     FWorkbook.FormatStrings().SetFormat(WideOf(text), code);
-    FCursor->Consumed = true;
 }

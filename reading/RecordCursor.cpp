@@ -30,7 +30,9 @@ bool TRecordCursor::Fetch()
 bool TRecordCursor::FetchContinue()
 {
     Consumed = true;
-    return Fetch() && Record().Id == ContinueRecordId;
+    if (!Fetch() || Record().Id != ContinueRecordId) return false;
+    Consumed = true; // read as part of the record before it
+    return true;
 }
 
 namespace {

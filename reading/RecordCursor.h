@@ -26,7 +26,9 @@ public:
     explicit TRecordCursor(TBIFFStream& stream);
 
     TBIFFStream& Stream;
-    // True when the current record has been dealt with; handlers set it.
+    // True when the current record has been dealt with: the reader's
+    // dispatch sets it for each record it hands to a handler, and a fetch
+    // clears it for a record the loop has yet to dispatch.
     bool Consumed = true;
     // How often the current record has been dispatched again.
     uint8_t Retries = 0;
@@ -44,8 +46,9 @@ public:
     // std::runtime_error "Error: BIFF record can not be processed".
     bool Fetch();
     // Inside a handler: true when the next record is a CONTINUE, whose body is
-    // then in Data. Otherwise that record stays current and unconsumed, for the
-    // handler to return and the loop to dispatch it.
+    // then in Data, consumed with the record it continues. Otherwise that
+    // record stays current and unconsumed, for the handler to return and the
+    // loop to dispatch it.
     bool FetchContinue();
     // `charCount` characters starting in Data, the first piece in the form given
     // by bit 0 of `optionByte` (set: UTF-16), continuing into CONTINUE records,

@@ -64,7 +64,6 @@ void TXLSReader::KeepRuns(int row, int col, TTextRuns runs)
 // passed over.
 void TXLSReader::HandleHyperlink()
 {
-    FCursor->Consumed = true;
     if (!InSheetRecords())
         return;
     const TEasyStream& data = FCursor->Data();
@@ -75,7 +74,6 @@ void TXLSReader::HandleHyperlink()
 
 void TXLSReader::HandleHyperlinkTooltip()
 {
-    FCursor->Consumed = true;
     if (!InSheetRecords())
         return;
     const TEasyStream& data = FCursor->Data();
@@ -90,7 +88,6 @@ void TXLSReader::HandleHyperlinkTooltip()
 // the id of a comment's object names the text the next TXO holds.
 void TXLSReader::HandleObj()
 {
-    FCursor->Consumed = true;
     if (!InSheetRecords())
         return;
     const TEasyStream& data = FCursor->Data();
@@ -112,7 +109,6 @@ void TXLSReader::HandleObj()
 // with its option byte), then the runs. Kept for the NOTE naming the object.
 void TXLSReader::HandleTxo()
 {
-    FCursor->Consumed = true;
     if (!InSheetRecords() || FVersion < 8)
         return;
     const TEasyStream& data = FCursor->Data();
@@ -141,14 +137,12 @@ void TXLSReader::HandleTxo()
         FNoteTexts[id] = text;
     if (runBytes > 0 && !FCursor->SkipContinued(runBytes))
         return;
-    FCursor->Consumed = true;
 }
 
 // NOTE (BIFF8): the cell, the id of the object whose TXO holds the text, and
 // the author.
 void TXLSReader::HandleNote()
 {
-    FCursor->Consumed = true;
     if (!InSheetRecords())
         return;
     TEasyStream& data = FCursor->Data();
@@ -174,7 +168,6 @@ void TXLSReader::HandleNote()
 // text as the record holds; NOTE records with row 0xFFFF carry the rest.
 void TXLSReader::HandleNote5()
 {
-    FCursor->Consumed = true;
     if (!InSheetRecords())
         return;
     TEasyStream& data = FCursor->Data();
@@ -218,7 +211,6 @@ void TXLSReader::HandleRString()
     data.ReadWord(runCount);
     data.ReadBytesAsString(runs, std::min<size_t>(size_t(runCount) * 4, data.Remaining()));
     KeepRuns(row, col, RunsOf(runs, 4, text.IsWide() ? text.AsWide().size() : text.AsString().size()));
-    FCursor->Consumed = true;
 }
 
 // RSTRING (BIFF5/7): 8-bit characters, then an 8-bit run count and runs of
@@ -233,5 +225,4 @@ void TXLSReader::HandleRString5()
     data.ReadByte(runCount);
     data.ReadBytesAsString(runs, std::min<size_t>(size_t(runCount) * 2, data.Remaining()));
     KeepRuns(row, col, RunsOf(runs, 2, bytes.size()));
-    FCursor->Consumed = true;
 }

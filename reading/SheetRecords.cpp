@@ -33,7 +33,6 @@ void TXLSReader::HandleRow()
         if (!(options & 0x40)) row->ClearCustomSize();
         if ((options & 0x80) && xf < FWorkbook.XFTable().Count()) row->SetXFIndex(xf);
     }
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::HandleColInfo()
@@ -57,7 +56,6 @@ void TXLSReader::HandleColInfo()
         }
         for (int level = 0; level < ((options >> 8) & 0x07); ++level) sheet.GroupColumns(first & 0xFF, last & 0xFF);
     }
-    FCursor->Consumed = true;
 }
 
 // DEFCOLWIDTH: whole characters without the cell margins. STANDARDWIDTH,
@@ -122,7 +120,6 @@ void TXLSReader::HandleMergeCells()
         range.Add(firstRow, lastRow, uint8_t(firstCol), uint8_t(lastCol));
         range.Merge();
     }
-    FCursor->Consumed = true;
 }
 
 namespace {
@@ -146,7 +143,6 @@ bool HeaderSection(const std::string& text, char code, std::string& section)
 void TXLSReader::ReadHeaderText(std::string& left, std::string& center, std::string& right)
 {
     TEasyStream& data = FCursor->Data();
-    FCursor->Consumed = true;
     if (data.Size() == 0) return;
     uint16_t count = 0;
     uint8_t option = 0;
@@ -185,14 +181,12 @@ void TXLSReader::HandleMargin()
     case 0x0028: setup.TopMargin = inches; break;
     default: setup.BottomMargin = inches; break;
     }
-    FCursor->Consumed = true;
 }
 
 uint16_t TXLSReader::ReadOptionWord()
 {
     uint16_t word = 0;
     FCursor->Data().ReadWord(word);
-    FCursor->Consumed = true;
     return word;
 }
 
@@ -201,7 +195,6 @@ std::pair<uint16_t, uint16_t> TXLSReader::ReadTwoWords()
     uint16_t first = 0, second = 0;
     FCursor->Data().ReadWord(first);
     FCursor->Data().ReadWord(second);
-    FCursor->Consumed = true;
     return {first, second};
 }
 
@@ -252,7 +245,6 @@ void TXLSReader::HandleSetup()
     setup.DraftQuality = options & 0x10;
     setup.HeaderMargin = headerMargin;
     setup.FooterMargin = footerMargin;
-    FCursor->Consumed = true;
 }
 
 void TXLSReader::HandleWsBool()

@@ -74,7 +74,6 @@ bool ReadXFExtColors(const uint8_t* body, size_t size, const TPalette& palette, 
 // of some 1,500 XFEXT records), while their colours match the XF's.
 void TXLSReader::HandleXFExt()
 {
-    FCursor->Consumed = true;
     uint16_t xfIndex = 0;
     TXFExactColors colors;
     const TEasyStream& data = FCursor->Data();

@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "reading/FormulaTexts.h"
 #include "reading/XLSReader.h"
 
+class TStoredCell;
 class TWorkbook;
 
 class TXLSFile {
@@ -36,7 +38,14 @@ public:
     // The same with the password of an encrypted workbook (0..15 characters).
     void OpenFile(const std::u16string& fileName, const std::u16string& password);
 
+    // The formula text of a stored cell of sheet `sheetIndex`, at most
+    // `limit` bytes of it, decoded now (see TFormulaTexts); empty for a cell
+    // without a formula, or before a read has ended.
+    TFormulaText FormulaText(int sheetIndex, const TStoredCell& cell,
+                             size_t limit = TPtgParser::kMaxTextLength) const;
+
 private:
     std::unique_ptr<TWorkbook> FWorkbook;
+    std::unique_ptr<TFormulaTexts> FFormulaTexts;
     bool FLoaded = false;
 };

@@ -9,10 +9,14 @@
 #include "platform/LittleEndian.h"
 #include "reading/BiffStream.h"
 #include "reading/CFile.h"
+#include "reading/FormulaTexts.h"
 #include "reading/RecordCursor.h"
 #include "styles/XLSError.h"
 
-TXLSReader::TXLSReader(TWorkbook& workbook) : FWorkbook(workbook), FCodePage(std::make_unique<TCodePage>()) {}
+TXLSReader::TXLSReader(TWorkbook& workbook)
+    : FWorkbook(workbook), FCodePage(std::make_unique<TCodePage>()), FSharedFormulas(std::make_unique<TXLSSharedFormulas>())
+{
+}
 
 TXLSReader::~TXLSReader() = default;
 
@@ -138,7 +142,7 @@ void TXLSReader::Read(const std::u16string& fileName, const std::u16string& pass
     }
 
     ApplyDefinedNames();
-    DecodeFormulaTexts();
+    KeepFormulaTexts();
     ApplyDrawings();
     FWorkbook.XFTable().EnsureDefault();
 }
@@ -151,12 +155,13 @@ void TXLSReader::RunRecordLoop()
 
 void TXLSReader::Dispatch(uint32_t id)
 {
+    // Every record is dealt with by its handler, with the CONTINUE records
+    // the handler reads; only a look-ahead that meets another record leaves
+    // that one unconsumed for the loop (TRecordCursor::FetchContinue).
+    FCursor->Consumed = true;
     // A chart's records (NUMBER, LABEL, ... holding its series values at point
     // and series numbers) must not reach the sheet; only the substream bounds count.
-    if (InChartRecords() && !IsBofId(id) && id != 0x000A) {
-        HandleDefault();
-        return;
-    }
+    if (InChartRecords() && !IsBofId(id) && id != 0x000A) return;
     // Some writers of BIFF5-8 store FORMULA under its BIFF3 and BIFF4 ids,
     // in the layout of their own version.
     if (FVersion >= 5 && (id == FormulaId3 || id == FormulaId4)) id = FormulaId;
@@ -169,16 +174,12 @@ void TXLSReader::Dispatch(uint32_t id)
         for (size_t i = std::size(DispatchTable); i-- > 0;) byId[DispatchTable[i].Id] = uint8_t(i + 1); // the first entry wins
         return byId;
     }();
-    if (id < kIds && slots[id] != 0) {
-        (this->*DispatchTable[slots[id] - 1].Handler)();
-        return;
-    }
-    HandleDefault();
+    if (id < kIds && slots[id] != 0) (this->*DispatchTable[slots[id] - 1].Handler)();
 }
 
 void TXLSReader::HandleDefault()
 {
-    FCursor->Consumed = true;
+    // passed over: the dispatch has marked it consumed
 }
 
 bool TXLSReader::InChartRecords() const

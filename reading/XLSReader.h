@@ -21,11 +21,12 @@ class TEasyStream;
 class TCodePage;
 struct TContinuedString;
 class TCell;
-class TPtgParser;
+class TFormulaTexts;
 class TRecordCursor;
 class TSheet;
 class TVirtualXFTable;
 class TWorkbook;
+class TXLSSharedFormulas;
 
 // The five reading switches of TXLSFile.
 struct TReadOptions {
@@ -68,6 +69,9 @@ public:
     // a file that cannot be opened as a compound document, EXLSError(2) when
     // its root has no "Workbook" stream, and whatever a record handler raises.
     void Read(const std::u16string& fileName, const std::u16string& password, const TReadOptions& options);
+    // After Read: the formula texts of the workbook, whose cells hold their
+    // keys (see TFormulaTexts); null before a read has ended.
+    std::unique_ptr<TFormulaTexts> TakeFormulaTexts();
 
     // UTF-16LE bytes as a wide string (an odd last byte is dropped).
     static std::u16string Utf16FromBytes(const std::string& bytes);
@@ -105,7 +109,7 @@ private:
     std::u16string ReadWideText(size_t charCount, bool wide);
     std::string ReadAnsiText(size_t charCount, bool wide);
 
-    // Substreams and globals (GlobalsRecords.cpp).
+    // Substreams and globals (GlobalsRecords.cpp); a record passed over.
     void HandleDefault();
     void HandleBof();
     // The first BOF names the BIFF version; a BIFF2-4 worksheet file gets its sheet.
@@ -209,9 +213,9 @@ private:
     void HandleString();
     void HandleSharedFormula();
     // Created on first need with the sheet names and EXTERNSHEET entries.
-    TPtgParser& FormulaDecoder();
-    void FillSheetNames();
-    void DecodeFormulaTexts();
+    // After the record loop: the kept tokens handed to FFormulaTexts; with
+    // StrictFormulas every formula is decoded once to find one not recognized.
+    void KeepFormulaTexts();
 
     // Rows, columns, merged areas, page setup and view (SheetRecords.cpp).
     void HandleRow();
@@ -327,6 +331,6 @@ private:
     std::vector<std::string> FNameRecords;
     std::vector<std::string> FExternSheets;
     std::vector<std::string> FFormulaTokens; // option word, then the tokens
-    std::vector<std::string> FSheetNames;
-    std::unique_ptr<TPtgParser> FFormulaDecoder;
+    std::unique_ptr<TXLSSharedFormulas> FSharedFormulas;
+    std::unique_ptr<TFormulaTexts> FFormulaTexts;
 };

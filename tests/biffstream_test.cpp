@@ -307,6 +307,7 @@ TEST(RecordCursor, FetchContinueHandsBackAnotherRecord)
     ASSERT_TRUE(cursor.Fetch());
     ASSERT_TRUE(cursor.FetchContinue());
     EXPECT_EQ(cursor.Data().Size(), 6u);
+    EXPECT_TRUE(cursor.Consumed); // read with the record it continues
     EXPECT_FALSE(cursor.FetchContinue()); // EXTSST: stays current, unconsumed
     EXPECT_EQ(cursor.Record().Id, 0x00FFu);
     EXPECT_FALSE(cursor.Consumed);

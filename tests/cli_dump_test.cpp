@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/cli/Dump.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/NoteRecords.h"
 #include "fixtures/TestFiles.h"
@@ -62,6 +63,39 @@ TEST(CliDumpTest, ListsEveryStoredCellOfOurFixture)
                        "# sheet 2: Leer\n"
                        "# sheet 3: Drei\n"
                        "C5\tstring\t\xD0\x96\t\xD0\x96\t\n");
+}
+
+// A shared formula lists each cell's own references; a formula text longer
+// than the listing's bound is cut there with the mark, one of exactly that
+// length is listed whole, and the values stay exact.
+TEST(CliDumpTest, CutsOnlyFormulaTextsBeyondTheBound)
+{
+    // 1+1+...: "1" and then "+1" per addition.
+    auto ones = [](size_t additions) {
+        std::vector<uint8_t> tokens = {0x1E, 1, 0};
+        for (size_t i = 0; i < additions; ++i) tokens.insert(tokens.end(), {0x1E, 1, 0, 0x03});
+        return tokens;
+    };
+    const size_t exact = (kDumpFormulaLimit - 1) / 2; // 1023 characters: listed whole
+    TWorkbookBuilder book;
+    book.Sheet(u"S")
+        .SharedFormulaCell(0, 0, 1.5, 0, 0)
+        .SharedFormula(0, 1, 0, 0, Tokens({0x2C, 1, 0, 0x01, 0xC0})) // one row down, one column right
+        .SharedFormulaCell(1, 0, 2.5, 0, 0)
+        .Formula(2, 0, NumberResult(7), ones(exact))
+        .Formula(3, 0, NumberResult(8), ones(exact + 1));
+    TScratchDir dir;
+    WriteWholeFile(dir.File("book.xls"), book.FileBytes());
+
+    const TProgramResult run = Dump(dir.File("book.xls"));
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    const std::string whole = "1" + [&] { std::string s; for (size_t i = 0; i < exact; ++i) s += "+1"; return s; }();
+    ASSERT_EQ(whole.size(), kDumpFormulaLimit - 1);
+    EXPECT_EQ(run.Out, "# sheet 1: S\n"
+                       "A1\tnumber\t1.5\t1.5\tB2\n"
+                       "A2\tnumber\t2.5\t2.5\tB3\n"
+                       "A3\tnumber\t7\t7\t" + whole + "\n"
+                       "A4\tnumber\t8\t8\t" + whole + "+" + kDumpFormulaCutMark + "\n");
 }
 
 // Comments follow the sheet's cells, escaped like the cells' fields, and a

@@ -76,7 +76,6 @@ protected:
         EXPECT_EQ(Parser.Decode(0, row, tokens, 0, col), TPtgParser::kNotRecognized);
         EXPECT_EQ(Parser.ErrorCode, TPtgParser::kNotRecognized);
         EXPECT_EQ(Parser.FormulaText, "");
-        EXPECT_EQ(Parser.Stack->Count(), 0);
     }
 };
 
@@ -255,14 +254,18 @@ TEST_F(SharedFormulaDecoding, UsesTheCellsOwnTokensWithoutAMatch) {
 }
 
 TEST_F(SharedFormulaDecoding, TakesTheFirstAddedRecordOfTheCellsSheet) {
+    // Every rectangle starts at A1, the anchor the cell's PtgExp names.
+    const std::string anchorA1 = Byte(0x01) + U16(0) + U16(0);
     Parser.SharedFormulas->Add(1, SharedBody(0, 5, 0, 5, Int(1)));
     Parser.SharedFormulas->Add(0, SharedBody(0, 5, 0, 5, Int(2)));
     Parser.SharedFormulas->Add(0, SharedBody(0, 5, 0, 5, Int(3)));
-    ASSERT_EQ(Parser.Decode(0, 3, Placeholder, kShared, 3), 0);
+    ASSERT_EQ(Parser.Decode(0, 3, anchorA1, kShared, 3), 0);
     EXPECT_EQ(Parser.FormulaText, "2");
-    ASSERT_EQ(Parser.Decode(1, 3, Placeholder, kShared, 3), 0);
+    ASSERT_EQ(Parser.Decode(1, 3, anchorA1, kShared, 3), 0);
     EXPECT_EQ(Parser.FormulaText, "1");
-    EXPECT_EQ(Parser.Decode(2, 3, Placeholder, kShared, 3), TPtgParser::kNotRecognized);
+    EXPECT_EQ(Parser.Decode(2, 3, anchorA1, kShared, 3), TPtgParser::kNotRecognized);
+    // An anchor that starts no rectangle finds none, though the cell lies in all.
+    EXPECT_EQ(Parser.Decode(0, 3, Placeholder, kShared, 3), TPtgParser::kNotRecognized);
 }
 
 } // namespace
@@ -321,3 +324,43 @@ TEST_F(FormulaDecoder, DecodesTheTokensOfOlderVersions) {
         ExpectNotRecognized(tokens);
     }
 }
+
+// A template written out for different cells, cut short, and measured
+// against the decoder's length cap where the cell decides.
+namespace {
+
+TEST(FormulaTemplate, WritesEachCellsReferencesAndCutsAtTheLimit) {
+    std::vector<std::string> names{"S"}, externs;
+    TPtgParser parser(names, externs, LocaleEnUS());
+    TFormulaTemplate text;
+    // B(row+1) + SUM(A(row):C(row+2)), relative to the cell.
+    const std::string tokens = Ref(0x2C, 1, 0xC001) + Byte(0x2D) + U16(0) + U16(2) + U16(0xC000) + U16(0xC002) +
+                               Byte(0x19) + Byte(0x10) + U16(0) + Byte(0x03);
+    ASSERT_TRUE(parser.Compile(tokens, text));
+    bool cut = true;
+    EXPECT_EQ(text.Written(0, 0, 100, cut), "B2+SUM(A1:C3)");
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(text.Written(9, 3, 100, cut), "E11+SUM(D10:F12)");
+    EXPECT_EQ(text.Length(9, 3), 16u);
+    // Each decoding of a cell agrees with the template.
+    ASSERT_EQ(parser.Decode(0, 9, tokens, 0, 3), 0);
+    EXPECT_EQ(parser.FormulaText, "E11+SUM(D10:F12)");
+    EXPECT_EQ(text.Written(9, 3, 16, cut), "E11+SUM(D10:F12)");
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(text.Written(9, 3, 5, cut), "E11+S");
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(text.Written(9, 3, 0, cut), "");
+    EXPECT_TRUE(cut);
+}
+
+TEST(FormulaTemplate, TheCellDecidesWhetherALongTextFitsTheCap) {
+    TFormulaTemplate text;
+    text.AppendText(std::string(TPtgParser::kMaxTextLength - 2, 'x'));
+    text.AppendReference(U16(0) + U16(0xC000)); // the formula's own cell
+    EXPECT_TRUE(text.FitsWithin(0, 0, TPtgParser::kMaxTextLength));   // ...A1
+    EXPECT_FALSE(text.FitsWithin(9, 0, TPtgParser::kMaxTextLength));  // ...A10
+    EXPECT_FALSE(text.FitsWithin(0, 0, TPtgParser::kMaxTextLength - 1));
+    EXPECT_TRUE(text.FitsWithin(9, 0, TPtgParser::kMaxTextLength + 1));
+}
+
+} // namespace

@@ -1,7 +1,6 @@
-// The function table, the text stack and the shared formula store.
+// The function table and the shared formula store.
 #include "formulas/Lists.h"
 #include "formulas/XLSFormula.h"
-#include "styles/XLSError.h"
 
 #include <gtest/gtest.h>
 
@@ -37,18 +36,6 @@ TEST(FormulaFunctions, FindsByNumber) {
     for (uint16_t missing : {100, 255, 0x8004, 0xFFFF}) EXPECT_EQ(FindFunction(missing), nullptr) << missing;
 }
 
-TEST(FormulaStringStack, PopsInReverseAndRefusesAnEmptyStack) {
-    TStringStack stack;
-    EXPECT_THROW(stack.Pop(), ERangeError);
-    EXPECT_THROW(stack.Bottom(), ERangeError);
-    stack.Push("a");
-    stack.Push("b");
-    EXPECT_EQ(stack.Bottom(), "a");
-    EXPECT_EQ(stack.Pop(), "b");
-    EXPECT_EQ(stack.Pop(), "a");
-    EXPECT_EQ(stack.Count(), 0);
-}
-
 TEST(FormulaSharedStore, KeepsTheRectangleAndEveryByteAfterTheHeader) {
     TXLSSharedFormulas store;
     // rows 0x0102..0x0304, columns 5..6, reserved, use count, token length 1 (too small on purpose)
@@ -63,21 +50,35 @@ TEST(FormulaSharedStore, KeepsTheRectangleAndEveryByteAfterTheHeader) {
     EXPECT_EQ(item.Tokens, std::string("\x1E\x07\x00", 3));
 }
 
-TEST(FormulaSharedStore, MatchesOnlyInsideTheRectangleOfTheSameSheet) {
+TEST(FormulaSharedStore, MatchesByAnchorOnlyInsideTheRectangleOfTheSameSheet) {
     TXLSSharedFormulas store;
-    store.Add(0, std::string("\x02\x00\x04\x00\x01\x03\x00\x01\x01\x00", 10) + "T");
+    store.Add(0, std::string("\x02\x00\x04\x00\x01\x03\x00\x01\x01\x00", 10) + "T"); // B3:D5
     struct Case {
-        uint16_t sheet, row, col;
+        uint16_t sheet, anchorRow, anchorCol, row, col;
         bool found;
     };
     const Case cases[] = {
-        {0, 2, 1, true},  {0, 4, 3, true},  {0, 3, 2, true},  {0, 1, 2, false},
-        {0, 5, 2, false}, {0, 3, 0, false}, {0, 3, 4, false}, {1, 3, 2, false},
-        {0, 3, 0x101, false}, // the column is compared whole, not by its low byte
+        {0, 2, 1, 2, 1, true},  {0, 2, 1, 4, 3, true},  {0, 2, 1, 3, 2, true},  {0, 2, 1, 1, 2, false},
+        {0, 2, 1, 5, 2, false}, {0, 2, 1, 3, 0, false}, {0, 2, 1, 3, 4, false}, {1, 2, 1, 3, 2, false},
+        {0, 2, 1, 3, 0x101, false}, // the column is compared whole, not by its low byte
+        {0, 3, 2, 3, 2, false},     // an anchor inside the rectangle but not its first cell
+        {0, 2, 0x101, 3, 2, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(store.FindTokens(c.sheet, c.row, c.col), c.found ? "T" : "")
-            << c.sheet << " " << c.row << " " << c.col;
+        EXPECT_EQ(store.Find(c.sheet, c.anchorRow, c.anchorCol, c.row, c.col), c.found ? 0 : -1)
+            << c.sheet << " " << c.anchorRow << " " << c.anchorCol << " " << c.row << " " << c.col;
+}
+
+TEST(FormulaSharedStore, TheFirstRecordOfAnAnchorWinsOnItsSheet) {
+    TXLSSharedFormulas store;
+    const std::string b3d5("\x02\x00\x04\x00\x01\x03\x00\x01\x01\x00", 10);
+    store.Add(1, b3d5 + "A");
+    store.Add(0, std::string("\x02\x00\x02\x00\x01\x01\x00\x01\x01\x00", 10) + "B"); // B3 alone
+    store.Add(0, b3d5 + "C");
+    EXPECT_EQ(store.Find(1, 2, 1, 4, 3), 0);
+    EXPECT_EQ(store.Find(0, 2, 1, 2, 1), 1);
+    // The first record of the anchor does not hold the cell: a later one is not asked.
+    EXPECT_EQ(store.Find(0, 2, 1, 4, 3), -1);
 }
 
 TEST(FormulaSharedStore, PassesOverBodiesTooShortForTheHeader) {
@@ -85,7 +86,7 @@ TEST(FormulaSharedStore, PassesOverBodiesTooShortForTheHeader) {
     store.Add(0, std::string("\x00\x00\x09\x00\x00", 5));
     store.Add(0, "");
     EXPECT_EQ(store.Count(), 0);
-    EXPECT_EQ(store.FindTokens(0, 0, 0), "");
+    EXPECT_EQ(store.Find(0, 0, 0, 0, 0), -1);
 }
 
 } // namespace

@@ -16,11 +16,7 @@ TVariant ValueAt(const TCells& cells, int row, int col)
     return cell ? cell->Value() : TVariant::Null();
 }
 
-std::string FormulaAt(const TCells& cells, int row, int col)
-{
-    const TCell* cell = cells.FindCell(row, col);
-    return cell ? cell->Formula() : "<no cell>";
-}
+std::string FormulaAt(const TXLSFile& file, int row, int col) { return FormulaTextAt(file, 0, row, col); }
 
 // 1+2 in tokens: PtgInt 1, PtgInt 2, PtgAdd.
 const std::vector<uint8_t> OnePlusTwo = {0x1E, 1, 0, 0x1E, 2, 0, 0x03};
@@ -56,7 +52,7 @@ TEST(ReaderFormula, CachedResultsAndFormulaTexts)
     EXPECT_EQ(ValueAt(cells, 4, 0), TVariant::Error(0x2A));
     EXPECT_TRUE(ValueAt(cells, 5, 0).IsEmpty());
     EXPECT_EQ(cells.FindCell(5, 0)->XFIndex(), 1);
-    for (int row = 0; row < 6; ++row) EXPECT_EQ(FormulaAt(cells, row, 0), "1+2");
+    for (int row = 0; row < 6; ++row) EXPECT_EQ(FormulaAt(*file, row, 0), "1+2");
 }
 
 TEST(ReaderFormula, StringResultTakesTheTextOfTheStringRecord)
@@ -77,7 +73,7 @@ TEST(ReaderFormula, StringResultTakesTheTextOfTheStringRecord)
     EXPECT_EQ(cells.FindCell(0, 0)->XFIndex(), 1);
     EXPECT_TRUE(ValueAt(cells, 1, 0).IsEmpty());
     EXPECT_EQ(cells.FindCell(1, 0)->XFIndex(), 1);
-    EXPECT_EQ(FormulaAt(cells, 1, 0), "1+2");
+    EXPECT_EQ(FormulaAt(*file, 1, 0), "1+2");
     EXPECT_EQ(ValueAt(cells, 2, 0), TVariant::Double(5));
     EXPECT_EQ(ValueAt(cells, 3, 0), TVariant::Wide(u"abc\u0416e"));
     EXPECT_EQ(ValueAt(cells, 4, 0), TVariant::Double(6));
@@ -107,9 +103,9 @@ TEST(ReaderFormula, WithoutReadFormulasOnlyTheResultsAreRead)
     auto file = OpenXlsBytes(book.FileBytes(), u"", options);
     const TCells& cells = FirstCells(*file);
     EXPECT_EQ(ValueAt(cells, 0, 0), TVariant::Double(3));
-    EXPECT_EQ(FormulaAt(cells, 0, 0), "");
+    EXPECT_EQ(FormulaAt(*file, 0, 0), "");
     EXPECT_EQ(ValueAt(cells, 1, 0), TVariant::String("x"));
-    EXPECT_EQ(FormulaAt(cells, 1, 0), "");
+    EXPECT_EQ(FormulaAt(*file, 1, 0), "");
 }
 
 TEST(ReaderFormula, UndecodableFormulaIsEmptyOrEndsAStrictRead)
@@ -117,8 +113,8 @@ TEST(ReaderFormula, UndecodableFormulaIsEmptyOrEndsAStrictRead)
     TWorkbookBuilder book = FormulaBook();
     book.Sheet(u"S").Formula(0, 0, NumberResult(3), Garbage).Formula(1, 0, NumberResult(3), OnePlusTwo);
     auto file = OpenXlsBytes(book.FileBytes());
-    EXPECT_EQ(FormulaAt(FirstCells(*file), 0, 0), "");
-    EXPECT_EQ(FormulaAt(FirstCells(*file), 1, 0), "1+2");
+    EXPECT_EQ(FormulaAt(*file, 0, 0), "");
+    EXPECT_EQ(FormulaAt(*file, 1, 0), "1+2");
 
     TReadOptions strict;
     strict.StrictFormulas = true;
@@ -138,8 +134,7 @@ TEST(ReaderFormula, SharedFormulasAndSheetReferences)
         .Formula(6, 0, NumberResult(7), exp, 0, 0x0008)
         .Formula(7, 0, NumberResult(0), {0x3A, 0, 0, 2, 0, 1, 0xC0}); // Second!B3 through EXTERNSHEET 0
     auto file = OpenXlsBytes(book.FileBytes());
-    const TCells& cells = file->Workbook().Sheets().Items(1)->Cells();
-    EXPECT_EQ(FormulaAt(cells, 5, 0), "7");
-    EXPECT_EQ(FormulaAt(cells, 6, 0), "7");
-    EXPECT_EQ(FormulaAt(cells, 7, 0), "'Second'!B3");
+    EXPECT_EQ(FormulaTextAt(*file, 1, 5, 0), "7");
+    EXPECT_EQ(FormulaTextAt(*file, 1, 6, 0), "7");
+    EXPECT_EQ(FormulaTextAt(*file, 1, 7, 0), "'Second'!B3");
 }

@@ -56,7 +56,7 @@ TEST_P(OlderVersions, CellsTextsFontsFormatsAndXFs)
     EXPECT_TRUE(CellAt(*file, 0, 3).Value().AsBoolean());
     EXPECT_EQ(TextOf(CellAt(*file, 0, 4).Value()), u"Text"); // the STRING after the FORMULA
     EXPECT_EQ(CellAt(*file, 0, 6).Value().AsDouble(), 8.5);
-    EXPECT_EQ(CellAt(*file, 0, 6).Formula(), "B1+5");
+    EXPECT_EQ(FormulaTextAt(*file, 0, 0, 6), "B1+5");
     EXPECT_TRUE(CellAt(*file, 1, 0).Value().IsDate());
     EXPECT_EQ(CellAt(*file, 1, 0).Value().AsDouble(), 46); // serial 45: 1900-02-14
     if (version == 5) {
@@ -131,7 +131,7 @@ TEST(OlderVersions, DimensionsUnderIdZeroEndNothing)
         SCOPED_TRACE(testing::Message() << "BIFF" << version);
         auto file = OpenXlsBytes(OlderSampleFile({.Version = version, .Workbook4 = true, .ZeroIdDimensions = true}));
         EXPECT_EQ(TextOf(CellAt(*file, 0, 0).Value()), u"Text");
-        EXPECT_EQ(CellAt(*file, 0, 6).Formula(), "B1+5");
+        EXPECT_EQ(FormulaTextAt(*file, 0, 0, 6), "B1+5");
         EXPECT_TRUE(CellAt(*file, 1, 0).Value().IsDate());
         if (version == 3) continue; // one sheet
         const TSheets& sheets = file->Workbook().Sheets();
@@ -149,7 +149,7 @@ TEST(OlderVersions, Biff5FormulaUnderOlderIds)
         SCOPED_TRACE(id);
         auto file = OpenXlsBytes(OlderSampleFile({.Version = 5, .FormulaId = id}));
         EXPECT_EQ(CellAt(*file, 0, 6).Value().AsDouble(), 8.5);
-        EXPECT_EQ(CellAt(*file, 0, 6).Formula(), "B1+5");
+        EXPECT_EQ(FormulaTextAt(*file, 0, 0, 6), "B1+5");
         EXPECT_EQ(TextOf(CellAt(*file, 0, 4).Value()), u"Text"); // a string result and its STRING record
     }
 }

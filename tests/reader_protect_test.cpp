@@ -85,7 +85,7 @@ TEST(ReaderProtect, DefaultPasswordWorkbookReadsLikeItsUnencryptedTwin)
     }
     const TCells& cells = expected->Workbook().Sheets().Items(0)->Cells();
     EXPECT_EQ(cells.FindCell(200, 0)->Value(), TVariant::String("three"));
-    EXPECT_EQ(cells.FindCell(200, 0)->Formula(), "1+2");
+    EXPECT_EQ(FormulaTextAt(*expected, 0, 200, 0), "1+2");
 }
 
 TEST(ReaderProtect, OpeningPasswordIsNeeded)

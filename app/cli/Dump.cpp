@@ -36,9 +36,38 @@ std::string DateText(double serial)
 
 // A merged area stores every cell it covers; the listing shows only those
 // that hold something, so that its length follows the file's content.
-bool HoldsNothingButTheMergedFlag(const TStoredCell& cell)
+bool HoldsNothingButTheMergedFlag(const TStoredCell& cell, const TFormulaText& formula)
 {
-    return cell.XFRecord().Merged && cell.Value().IsEmpty() && cell.Formula().empty() && cell.Hyperlink().empty();
+    return cell.XFRecord().Merged && cell.Value().IsEmpty() && formula.Text.empty() && cell.Hyperlink().empty();
+}
+
+// The escaped form of a character DumpEscape writes in two, or null.
+const char* EscapeOf(char c)
+{
+    switch (c) {
+    case '\t': return "\\t";
+    case '\r': return "\\r";
+    case '\n': return "\\n";
+    case '\\': return "\\\\";
+    default: return nullptr;
+    }
+}
+
+// ASCII without a character to escape reads the same in the 8-bit code page
+// and in UTF-8, and is listed as it is.
+bool ListedAsItIs(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80 && !EscapeOf(c); });
+}
+
+// The formula field: the text, or its first kDumpFormulaLimit bytes and the
+// mark. Formula texts are mostly ASCII; they skip the two conversions.
+std::string FormulaField(const TFormulaText& formula)
+{
+    std::string field = ListedAsItIs(formula.Text) ? formula.Text : DumpEscape(AnsiToWide(formula.Text));
+    if (formula.Cut) field += kDumpFormulaCutMark;
+    return field;
 }
 
 } // namespace
@@ -49,13 +78,10 @@ std::string DumpEscape(const std::u16string& text)
     std::string escaped;
     escaped.reserve(utf8.size());
     for (const char c : utf8) {
-        switch (c) {
-        case '\t': escaped += "\\t"; break;
-        case '\r': escaped += "\\r"; break;
-        case '\n': escaped += "\\n"; break;
-        case '\\': escaped += "\\\\"; break;
-        default: escaped += c;
-        }
+        if (const char* escape = EscapeOf(c))
+            escaped += escape;
+        else
+            escaped += c;
     }
     return escaped;
 }
@@ -92,10 +118,10 @@ std::string DumpValueText(const TVariant& value)
     return "";
 }
 
-void DumpWorkbook(TWorkbook& workbook, std::ostream& out, TPageKind page)
+void DumpWorkbook(TXLSFile& file, std::ostream& out, TPageKind page)
 {
     const bool full = page != TPageKind::Classic;
-    TSheets& sheets = workbook.Sheets();
+    TSheets& sheets = file.Workbook().Sheets();
     for (int s = 0; s < sheets.Count(); ++s) {
         TSheet& sheet = *sheets.Items(s);
         out << "# sheet " << s + 1 << ": " << WideToUtf8(sheet.Name()) << "\n";
@@ -106,11 +132,12 @@ void DumpWorkbook(TWorkbook& workbook, std::ostream& out, TPageKind page)
             store.RowIndexes(r, row);
             for (const uint32_t index : row) {
                 const TStoredCell cell = store.Stored(int(index));
-                if (HoldsNothingButTheMergedFlag(cell))
+                const TFormulaText formula = file.FormulaText(s, cell, kDumpFormulaLimit);
+                if (HoldsNothingButTheMergedFlag(cell, formula))
                     continue;
                 out << ColumnLetters(cell.Col) << cell.Row + 1 << '\t' << DumpValueKind(cell.Value()) << '\t'
                     << DumpValueText(cell.Value()) << '\t' << DumpEscape(full ? FullDisplay(cell).Filled(1) : DisplayText(cell)) << '\t'
-                    << DumpEscape(AnsiToWide(cell.Formula())) << "\n";
+                    << FormulaField(formula) << "\n";
             }
         }
         DumpSheetNotes(sheet.Notes(), out);
@@ -130,7 +157,7 @@ int DumpWorkbookFile(const std::string& source, const std::u16string& password, 
 {
     TXLSFile file;
     file.OpenFile(Utf8ToWide(source), password);
-    DumpWorkbook(file.Workbook(), out, page);
+    DumpWorkbook(file, out, page);
     out.flush();
     return 0;
 }

@@ -2,23 +2,31 @@
 // stored cell, in UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
 #include "html/PageKind.h"
 
 class TSheetNotes;
-class TWorkbook;
 class TVariant;
+class TXLSFile;
+
+// Formula texts longer than this many bytes are listed with their first
+// kDumpFormulaLimit bytes and the mark after them. Excel 97-2003 writes
+// formulas of at most 1024 characters; the listing of a file whose formulas
+// expand to many kilobytes in every cell stays short enough to read.
+constexpr size_t kDumpFormulaLimit = 1024;
+constexpr const char* kDumpFormulaCutMark = "[...]";
 
 // For each sheet "# sheet N: NAME", then per stored cell in row-major order
 // the tab-separated fields: cell name, value kind, value, display text and
-// formula text. Cells of merged areas that hold no value, formula or
-// hyperlink are left out. The display text is the classic page's (the first
+// formula text (cut as kDumpFormulaLimit says). Cells of merged areas that
+// hold no value, formula or hyperlink are left out. The display text is the classic page's (the first
 // format section) or, for the full page and its fragment, the text as the
 // workbook shows it, with a fill written once. DumpSheetNotes follows each
 // sheet's cells.
-void DumpWorkbook(TWorkbook& workbook, std::ostream& out, TPageKind page = TPageKind::Classic);
+void DumpWorkbook(TXLSFile& file, std::ostream& out, TPageKind page = TPageKind::Classic);
 // A line "# comment CELL\tAUTHOR\tTEXT" per comment (author and text
 // escaped as DumpEscape does), then, when the sheet has form controls or
 // charts, "# objects\tform controls N\tcharts M".

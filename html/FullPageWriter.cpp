@@ -269,6 +269,7 @@ const TFullPageWriter::TLook& TFullPageWriter::LookOf(int32_t xfIndex)
     const TFormatStrings& formats = *tables.FormatStrings;
     look.Format = look.XF.FormatIndex < formats.Count() ? &formats.At(look.XF.FormatIndex) : &general;
     look.NumberFormat = &look.Format->Format;
+    look.DisplayFormat = TFullDisplayFormat(*look.Format, *FLocale);
     const std::string formatClass = FormatClassOf(*look.Format);
     look.GeneralFormat = formatClass == "general";
     look.TextAsIs = look.NumberFormat->empty() || *look.NumberFormat == "@" || formatClass == "general";
@@ -840,14 +841,17 @@ void TFullPageWriter::AppendNumberText(std::string& out, const TStoredCell& cell
         return;
     }
     TFullDisplay& display = memo.Display;
-    Display(cell, look, display);
-    if (display.HasFill()) {
-        out += CellText(cell, look, widthPx); // fills its column, whatever its width
-        return;
-    }
     std::string& shown = memo.Shown;
     shown.clear();
-    AppendUtf8(shown, display.Text);
+    const TStyleTables& tables = *FSheet.StyleTables();
+    const TPalette& palette = tables.Palette ? *tables.Palette : TPalette::Default();
+    if (!FullDisplayUtf8(look.DisplayFormat, value, *FLocale, FDate1904, palette, display, shown)) {
+        if (display.HasFill()) {
+            out += CellText(cell, look, widthPx); // fills its column, whatever its width
+            return;
+        }
+        AppendUtf8(shown, display.Text);
+    }
     const size_t start = out.size();
     const TShownNumber made = AppendShownNumber(out, value.AsDouble(), shown, display, look, widthPx);
     const std::string_view text = std::string_view(out).substr(start);
@@ -934,7 +938,7 @@ void TFullPageWriter::Display(const TStoredCell& cell, const TLook& look, TFullD
 {
     const TStyleTables& tables = *FSheet.StyleTables();
     const TPalette& palette = tables.Palette ? *tables.Palette : TPalette::Default();
-    FullDisplayText(*look.Format, cell.Value(), *FLocale, FDate1904, palette, display);
+    FullDisplayText(look.DisplayFormat, cell.Value(), *FLocale, FDate1904, palette, display);
 }
 
 std::string TFullPageWriter::RichText(const std::u16string& text, const TTextRuns& runs, const TLook& look) const

@@ -93,6 +93,7 @@ private:
         std::string ClassName[kStyleKinds]; // "xN" of each StyleClass
         const std::string* NumberFormat = nullptr;
         const TNumberFormat* Format = nullptr;
+        TFullDisplayFormat DisplayFormat; // of Format, made ready once
         // The format shows a text as it is, so its page text depends on the
         // value alone and may be kept in the memo.
         bool TextAsIs = false;

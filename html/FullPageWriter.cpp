@@ -566,7 +566,6 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
     std::vector<TRowPosition> room(shown);
     TMemo& memo = FMemos[second ? 1 : 0];
     // The pieces of markup each position of a row and column repeats.
-    std::string rowMark;
     std::vector<std::string> columnNumbers(shown);
     for (size_t at = 0; at < shown; ++at)
         AppendNumber(columnNumbers[at], FLayout.Columns[at]);
@@ -678,11 +677,10 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                 if (const int across = CentreAcrossSpan(room, at); across > 0)
                     spans[at] = {0, across};
 
-        rowMark = "\" data-r=\"";
-        AppendNumber(rowMark, row);
-        rowMark += "\" data-c=\"";
         const int height = FLayout.RowPixels[size_t(place)];
-        out += "<tr";
+        out += "<tr data-r=\"";
+        AppendNumber(out, row);
+        out += '"';
         if (place < FLayout.FrozenRows) {
             out += " class=\"fr";
             AppendNumber(out, place);
@@ -708,11 +706,15 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                 height += FLayout.RowPixels[n];
             return height;
         };
+        // A td names its column only where it is not the one after the previous td's.
+        int nextCol = -1;
         for (size_t at = 0; at < shown; ++at) {
             const TPosition& p = positions[at];
             if (p.Covered)
                 continue;
             const int col = FLayout.Columns[at];
+            const bool namesColumn = col != nextCol;
+            nextCol = p.Colspan == 1 ? col + 1 : -1;
             const TOverflowSpan span = at < spans.size() ? spans[at] : TOverflowSpan {};
             const bool runs = span.Left > 0 || span.Right > 0 || at == beyondAt;
             out += "<td class=\"";
@@ -731,9 +733,12 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                     comment = found->second;
             if (comment)
                 out += " qn";
-            out += rowMark;
-            out += columnNumbers[at];
             out += '"';
+            if (namesColumn) {
+                out += " data-c=\"";
+                out += columnNumbers[at];
+                out += '"';
+            }
             if (comment)
                 out += " tabindex=\"0\"";
             if (!FTargets.empty() && FTargets.count(Key(row, col)))

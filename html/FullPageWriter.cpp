@@ -25,6 +25,8 @@
 #include "styles/FormatClass.h"
 #include "styles/XLSFormatStr.h"
 
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr int kBlockRows = 128;
@@ -100,7 +102,7 @@ void AppendColoredText(std::string& out, std::string_view shown, const TFullDisp
 }
 
 // The class of a value's kind, which gives its alignment in General.
-const char* KindClass(const TVariant& value)
+std::string_view KindClass(const TVariant& value)
 {
     if (value.IsNumeric())
         return " n";
@@ -269,6 +271,7 @@ const TFullPageWriter::TLook& TFullPageWriter::LookOf(int32_t xfIndex)
     const TFormatStrings& formats = *tables.FormatStrings;
     look.Format = look.XF.FormatIndex < formats.Count() ? &formats.At(look.XF.FormatIndex) : &general;
     look.NumberFormat = &look.Format->Format;
+    look.DisplayFormat = TFullDisplayFormat(*look.Format, *FLocale);
     const std::string formatClass = FormatClassOf(*look.Format);
     look.GeneralFormat = formatClass == "general";
     look.TextAsIs = look.NumberFormat->empty() || *look.NumberFormat == "@" || formatClass == "general";
@@ -565,7 +568,6 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
     std::vector<TRowPosition> room(shown);
     TMemo& memo = FMemos[second ? 1 : 0];
     // The pieces of markup each position of a row and column repeats.
-    std::string rowMark;
     std::vector<std::string> columnNumbers(shown);
     for (size_t at = 0; at < shown; ++at)
         AppendNumber(columnNumbers[at], FLayout.Columns[at]);
@@ -677,22 +679,21 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                 if (const int across = CentreAcrossSpan(room, at); across > 0)
                     spans[at] = {0, across};
 
-        rowMark = "\" data-r=\"";
-        AppendNumber(rowMark, row);
-        rowMark += "\" data-c=\"";
         const int height = FLayout.RowPixels[size_t(place)];
-        out += "<tr";
+        out += "<tr data-r=\""sv;
+        AppendNumber(out, row);
+        out += '"';
         if (place < FLayout.FrozenRows) {
-            out += " class=\"fr";
+            out += " class=\"fr"sv;
             AppendNumber(out, place);
             out += '"';
         }
         if (height != FLayout.DefaultRowPixels) {
-            out += " style=\"height:";
+            out += " style=\"height:"sv;
             AppendNumber(out, height);
-            out += "px\"";
+            out += "px\""sv;
         }
-        out += ">\n";
+        out += ">\n"sv;
         // The room of a position's text: its column, or its merged area's shown columns.
         const auto AreaWidth = [this](size_t at, int colspan) {
             int width = 0;
@@ -707,43 +708,50 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                 height += FLayout.RowPixels[n];
             return height;
         };
+        // A td names its column only where it is not the one after the previous td's.
+        int nextCol = -1;
         for (size_t at = 0; at < shown; ++at) {
             const TPosition& p = positions[at];
             if (p.Covered)
                 continue;
             const int col = FLayout.Columns[at];
+            const bool namesColumn = col != nextCol;
+            nextCol = p.Colspan == 1 ? col + 1 : -1;
             const TOverflowSpan span = at < spans.size() ? spans[at] : TOverflowSpan {};
             const bool runs = span.Left > 0 || span.Right > 0 || at == beyondAt;
-            out += "<td class=\"";
+            out += "<td class=\""sv;
             out += p.Look->ClassName[p.StyleKind];
             if (room[at].HasContent)
                 out += KindClass(p.Cell.Value());
             if (int(at) < FLayout.FrozenColumns) {
-                out += " fc";
+                out += " fc"sv;
                 AppendNumber(out, static_cast<long long>(at));
             }
             if (runs)
-                out += " v";
+                out += " v"sv;
             const TComment* comment = nullptr;
             if (!FComments.empty())
                 if (const auto found = FComments.find(Key(row, col)); found != FComments.end())
                     comment = found->second;
             if (comment)
-                out += " qn";
-            out += rowMark;
-            out += columnNumbers[at];
+                out += " qn"sv;
             out += '"';
+            if (namesColumn) {
+                out += " data-c=\""sv;
+                out += columnNumbers[at];
+                out += '"';
+            }
             if (comment)
-                out += " tabindex=\"0\"";
+                out += " tabindex=\"0\""sv;
             if (!FTargets.empty() && FTargets.count(Key(row, col)))
                 out += " id=\"" + CellFragment(row, col) + "\"";
             if (p.Colspan > 1) {
-                out += " colspan=\"";
+                out += " colspan=\""sv;
                 AppendNumber(out, p.Colspan);
                 out += '"';
             }
             if (p.Rowspan > 1) {
-                out += " rowspan=\"";
+                out += " rowspan=\""sv;
                 AppendNumber(out, p.Rowspan);
                 out += '"';
             }
@@ -760,23 +768,23 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                         width += FLayout.ColumnPixels[n];
                     for (size_t n = at - size_t(span.Left); n < at; ++n)
                         before += FLayout.ColumnPixels[n];
-                    out += "<div class=\"o\" style=\"width:";
+                    out += "<div class=\"o\" style=\"width:"sv;
                     AppendNumber(out, width);
-                    out += "px";
+                    out += "px"sv;
                     if (before) {
-                        out += ";margin-left:-";
+                        out += ";margin-left:-"sv;
                         AppendNumber(out, before + CellPaddingPx);
-                        out += "px";
+                        out += "px"sv;
                     }
-                    out += "\">";
+                    out += "\">"sv;
                 }
                 // Wrapped text keeps to the height of its rows, as the sheet stores
                 // it, and is cut where they end; a table row would grow instead.
                 const bool wraps = room[at].Wraps;
                 if (wraps) {
-                    out += "<div class=\"w\" style=\"max-height:";
+                    out += "<div class=\"w\" style=\"max-height:"sv;
                     AppendNumber(out, std::max(0, AreaHeight(place, p.Rowspan) - 1));
-                    out += "px\">";
+                    out += "px\">"sv;
                 }
                 out += link;
                 if (p.TextReady)
@@ -784,17 +792,17 @@ bool TFullPageWriter::MakeRows(int first, int last, std::string& out, bool secon
                 else
                     AppendCellText(out, p.Cell, *p.Look, AreaWidth(at, p.Colspan), memo);
                 if (!link.empty())
-                    out += "</a>";
+                    out += "</a>"sv;
                 if (wraps)
-                    out += "</div>";
+                    out += "</div>"sv;
                 if (runs)
-                    out += "</div>";
+                    out += "</div>"sv;
             }
             if (comment)
                 out += CommentBoxMarkup(*comment, true);
-            out += "</td>\n";
+            out += "</td>\n"sv;
         }
-        out += "</tr>\n";
+        out += "</tr>\n"sv;
     }
     return true;
 }
@@ -820,7 +828,7 @@ void TFullPageWriter::AppendCellText(std::string& out, const TStoredCell& cell, 
     else
         out += CellText(cell, look, widthPx);
     if (!look.TextBox.empty())
-        out += "</span>";
+        out += "</span>"sv;
 }
 
 void TFullPageWriter::AppendNumberText(std::string& out, const TStoredCell& cell, const TLook& look, int widthPx,
@@ -840,14 +848,17 @@ void TFullPageWriter::AppendNumberText(std::string& out, const TStoredCell& cell
         return;
     }
     TFullDisplay& display = memo.Display;
-    Display(cell, look, display);
-    if (display.HasFill()) {
-        out += CellText(cell, look, widthPx); // fills its column, whatever its width
-        return;
-    }
     std::string& shown = memo.Shown;
     shown.clear();
-    AppendUtf8(shown, display.Text);
+    const TStyleTables& tables = *FSheet.StyleTables();
+    const TPalette& palette = tables.Palette ? *tables.Palette : TPalette::Default();
+    if (!FullDisplayUtf8(look.DisplayFormat, value, *FLocale, FDate1904, palette, display, shown)) {
+        if (display.HasFill()) {
+            out += CellText(cell, look, widthPx); // fills its column, whatever its width
+            return;
+        }
+        AppendUtf8(shown, display.Text);
+    }
     const size_t start = out.size();
     const TShownNumber made = AppendShownNumber(out, value.AsDouble(), shown, display, look, widthPx);
     const std::string_view text = std::string_view(out).substr(start);
@@ -891,11 +902,11 @@ TFullPageWriter::TShownNumber TFullPageWriter::AppendShownNumber(std::string& ou
     for (const char c : fitted)
         characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     const double squeeze = double(pagePx - sheetPx) / double(std::max<size_t>(characters, 1));
-    out += "<span class=\"sq";
+    out += "<span class=\"sq"sv;
     AppendNumber(out, std::clamp(static_cast<long long>(std::ceil(squeeze / kSqueezeStepPx)), 1LL, kSqueezeSteps));
-    out += "\">";
+    out += "\">"sv;
     AppendColoredText(out, fitted, display);
-    out += "</span>";
+    out += "</span>"sv;
     made.FromWidthPx = sheetPx;
     made.ToWidthPx = paddedPx - 1;
     return made;
@@ -934,7 +945,7 @@ void TFullPageWriter::Display(const TStoredCell& cell, const TLook& look, TFullD
 {
     const TStyleTables& tables = *FSheet.StyleTables();
     const TPalette& palette = tables.Palette ? *tables.Palette : TPalette::Default();
-    FullDisplayText(*look.Format, cell.Value(), *FLocale, FDate1904, palette, display);
+    FullDisplayText(look.DisplayFormat, cell.Value(), *FLocale, FDate1904, palette, display);
 }
 
 std::string TFullPageWriter::RichText(const std::u16string& text, const TTextRuns& runs, const TLook& look) const

@@ -9,8 +9,9 @@
 //                          span for one without; the current sheet carries aria-current="page"
 //   table.quillon-grid     the grid; class "g" when the sheet shows gridlines
 //   col                    one per shown column, style="width:Npx"
-//   tr                     one per shown row; style="height:Npx" where it differs from the
-//                          usual height; class "frN" for the N-th frozen row (sticky)
+//   tr                     one per shown row; data-r: the sheet's row from 0; style="height:Npx"
+//                          where it differs from the usual height; class "frN" for the N-th
+//                          frozen row (sticky)
 //   td                     one per position, or per merged area (colspan/rowspan);
 //                          class "xN": the look (the N-th distinct cell style, for the cell's
 //                          XF and value kind); "n" a number or date, "t" a text, "b" a boolean
@@ -18,8 +19,10 @@
 //                          "v" a text that may run over empty neighbours: its text is then
 //                          in a div.o as wide as the cell and those neighbours together,
 //                          moved left by style="margin-left:-Npx" when it runs to the left
-//   data-r, data-c         on every td: the sheet's row and column from 0 (of a merged
-//                          area, its first shown position)
+//   data-c                 the sheet's column from 0 of a td (of a merged area, its first shown
+//                          position), where it is not the column after the previous td's: on
+//                          a row's first td and after a gap or a colspan; elsewhere a td stands
+//                          in the column after the previous td's. The td's row is its tr's data-r.
 //   id                     on a td that a link or the list of comments leads to: the cell's name
 //   div.w                  a wrapped text, cut at the height of its rows (style="max-height:Npx")
 //   span.sqN               a number a spreadsheet fits its column, which a browser draws wider:
@@ -93,6 +96,7 @@ private:
         std::string ClassName[kStyleKinds]; // "xN" of each StyleClass
         const std::string* NumberFormat = nullptr;
         const TNumberFormat* Format = nullptr;
+        TFullDisplayFormat DisplayFormat; // of Format, made ready once
         // The format shows a text as it is, so its page text depends on the
         // value alone and may be kept in the memo.
         bool TextAsIs = false;

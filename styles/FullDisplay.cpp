@@ -180,10 +180,14 @@ std::string NumberBody(const TSection& s)
     return body;
 }
 
+} // namespace
+
 // A format text split into its sections, kept per text.
 struct TFullFormat {
     std::vector<TSection> Sections;
 };
+
+namespace {
 
 void MakeFullFormat(const std::string& text, TFullFormat& format)
 {
@@ -355,35 +359,74 @@ const TNumberFormat& FormatFor(const TNumberFormat& format, const TLocale& local
     return format;
 }
 
-void NumberDisplay(const TNumberFormat& numberFormat, const TVariant& value, const TLocale& locale, bool date1904,
-                   const TPalette& palette, TFullDisplay& display)
+// A formatted text without marks into the display's Text; or, where the
+// caller takes UTF-8 and the text is plain ASCII (no foreign characters), into
+// `utf8` as it is, which returns true.
+bool PutPlain(std::string_view written, const std::u16string& foreign, TFullDisplay& display, std::string* utf8)
 {
-    const std::string& formatText = numberFormat.Format;
-    const double x = SerialOf(value, date1904);
-    if (!std::isfinite(x)) { AppendAnsiAsWide(display.Text, NonFiniteText(x)); return; }
-    TFullFormat scratch;
-    const TFullFormat& format = TFormatCache<TFullFormat>::Get(formatText, scratch, MakeFullFormat);
-    const TChoice choice = ChooseSection(format.Sections, x);
-    const double shown = choice.Absolute ? std::fabs(x) : x;
-    if (!choice.Section) {
-        AppendAnsiAsWide(display.Text, GeneralNumberText(shown, locale));
-        return;
+    const bool ascii = std::all_of(written.begin(), written.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x80;
+    });
+    if (utf8 && ascii) {
+        utf8->append(written);
+        return true;
     }
-    TakeMarks(SectionText(*choice.Section, shown, locale, date1904), choice.Section, u"", numberFormat.Foreign, display);
-    SetColor(choice.Section, palette, display);
+    AppendWithForeign(display.Text, written, foreign);
+    return false;
 }
 
-void TextDisplay(const TNumberFormat& numberFormat, const std::u16string& text, const TPalette& palette,
-                 TFullDisplay& display)
+bool NumberDisplay(const TNumberFormat& numberFormat, const TFullFormat& format, const TVariant& value,
+                   const TLocale& locale, bool date1904, const TPalette& palette, TFullDisplay& display,
+                   std::string* utf8)
 {
-    const std::string& formatText = numberFormat.Format;
-    TFullFormat scratch;
-    const TFullFormat& format = TFormatCache<TFullFormat>::Get(formatText, scratch, MakeFullFormat);
+    const double x = SerialOf(value, date1904);
+    if (!std::isfinite(x)) return PutPlain(NonFiniteText(x), u"", display, utf8);
+    const TChoice choice = ChooseSection(format.Sections, x);
+    const double shown = choice.Absolute ? std::fabs(x) : x;
+    if (!choice.Section) return PutPlain(GeneralNumberText(shown, locale), u"", display, utf8);
+    SetColor(choice.Section, palette, display);
+    const std::string written = SectionText(*choice.Section, shown, locale, date1904);
+    if (std::none_of(written.begin(), written.end(), IsMark))
+        return PutPlain(written, numberFormat.Foreign, display, utf8);
+    TakeMarks(written, choice.Section, u"", numberFormat.Foreign, display);
+    return false;
+}
+
+void TextDisplay(const TNumberFormat& numberFormat, const TFullFormat& format, const std::u16string& text,
+                 const TPalette& palette, TFullDisplay& display)
+{
     const TSection* s = format.Sections.size() >= 4 ? &format.Sections[3] : nullptr;
     if (format.Sections.size() == 1 && format.Sections[0].Text) s = &format.Sections[0];
     if (!s) { display.Text = text; return; }
     TakeMarks(LiteralText(s->Body), s, text, numberFormat.Foreign, display);
     SetColor(s, palette, display);
+}
+
+// The display of `value` under `shown` (a format as a spreadsheet shows it) and its sections.
+// With `utf8`, a plain number's text goes there instead (see FullDisplayUtf8).
+bool DisplayUnder(const TNumberFormat& shown, const TFullFormat& format, const TVariant& value,
+                  const TLocale& locale, bool date1904, const TPalette& palette, TFullDisplay& display,
+                  std::string* utf8 = nullptr)
+{
+    display.Text.clear();
+    display.HasColor = false;
+    display.Color = 0;
+    display.Fill = 0;
+    display.FillAt = std::u16string::npos;
+    display.Paddings.clear();
+    if (value.IsNumeric())
+        return NumberDisplay(shown, format, value, locale, date1904, palette, display, utf8);
+    if (value.IsWide() || value.IsString())
+        TextDisplay(shown, format, value.IsWide() ? value.AsWide() : AnsiToWide(value.AsString()), palette, display);
+    else display.Text = DisplayTextOf(value, std::string(), locale);
+    return false;
+}
+
+std::shared_ptr<const TFullFormat> SectionsOf(const std::string& text)
+{
+    auto format = std::make_shared<TFullFormat>();
+    MakeFullFormat(text, *format);
+    return format;
 }
 
 } // namespace
@@ -407,17 +450,30 @@ TFullDisplay FullDisplayText(const TNumberFormat& format, const TVariant& value,
 void FullDisplayText(const TNumberFormat& format, const TVariant& value, const TLocale& locale, bool date1904,
                      const TPalette& palette, TFullDisplay& display)
 {
-    display.Text.clear();
-    display.HasColor = false;
-    display.Color = 0;
-    display.Fill = 0;
-    display.FillAt = std::u16string::npos;
-    display.Paddings.clear();
     TNumberFormat scratch;
     const TNumberFormat& shown = FormatFor(format, locale, scratch);
-    if (value.IsNumeric())
-        NumberDisplay(shown, value, locale, date1904, palette, display);
-    else if (value.IsWide() || value.IsString())
-        TextDisplay(shown, value.IsWide() ? value.AsWide() : AnsiToWide(value.AsString()), palette, display);
-    else display.Text = DisplayTextOf(value, std::string(), locale);
+    TFullFormat sections;
+    DisplayUnder(shown, TFormatCache<TFullFormat>::Get(shown.Format, sections, MakeFullFormat), value, locale,
+                 date1904, palette, display);
+}
+
+TFullDisplayFormat::TFullDisplayFormat() : FSections(SectionsOf(FShown.Format)) {}
+
+TFullDisplayFormat::TFullDisplayFormat(const TNumberFormat& format, const TLocale& locale)
+{
+    TNumberFormat scratch;
+    FShown = FormatFor(format, locale, scratch);
+    FSections = SectionsOf(FShown.Format);
+}
+
+void FullDisplayText(const TFullDisplayFormat& format, const TVariant& value, const TLocale& locale, bool date1904,
+                     const TPalette& palette, TFullDisplay& display)
+{
+    DisplayUnder(format.FShown, *format.FSections, value, locale, date1904, palette, display);
+}
+
+bool FullDisplayUtf8(const TFullDisplayFormat& format, const TVariant& value, const TLocale& locale, bool date1904,
+                     const TPalette& palette, TFullDisplay& display, std::string& utf8)
+{
+    return DisplayUnder(format.FShown, *format.FSections, value, locale, date1904, palette, display, &utf8);
 }

@@ -4,14 +4,16 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Locale.h"
 #include "styles/Variant.h"
 #include "styles/XLSFont.h"
+#include "styles/XLSFormatStr.h"
 
-struct TNumberFormat;
+struct TFullFormat;
 
 // "_x": a space in Text that keeps the width of the character x.
 struct TPadding {
@@ -48,3 +50,31 @@ TFullDisplay FullDisplayText(const TNumberFormat& format, const TVariant& value,
 // makes many texts one after another.
 void FullDisplayText(const TNumberFormat& format, const TVariant& value, const TLocale& locale, bool date1904,
                      const TPalette& palette, TFullDisplay& display);
+
+// A format made ready once for the many values a writer shows under it: the
+// format as a spreadsheet shows it and its sections, which FullDisplayText
+// otherwise works out (or looks up) for each value. Copies share the sections.
+class TFullDisplayFormat {
+public:
+    TFullDisplayFormat(); // General
+    TFullDisplayFormat(const TNumberFormat& format, const TLocale& locale);
+
+private:
+    friend void FullDisplayText(const TFullDisplayFormat& format, const TVariant& value, const TLocale& locale,
+                                bool date1904, const TPalette& palette, TFullDisplay& display);
+    friend bool FullDisplayUtf8(const TFullDisplayFormat& format, const TVariant& value, const TLocale& locale,
+                                bool date1904, const TPalette& palette, TFullDisplay& display, std::string& utf8);
+    TNumberFormat FShown;
+    std::shared_ptr<const TFullFormat> FSections;
+};
+
+// The same as FullDisplayText of the format it was made from.
+void FullDisplayText(const TFullDisplayFormat& format, const TVariant& value, const TLocale& locale, bool date1904,
+                     const TPalette& palette, TFullDisplay& display);
+// The same for a writer of UTF-8 text: where the value is a number whose text
+// has neither fill nor paddings (whose places count in Text) and is plain
+// ASCII, the text is appended to `utf8` instead of Text, without the UTF-16
+// step, and the call returns true; otherwise Text is made as usual and
+// `utf8` is left as it was.
+bool FullDisplayUtf8(const TFullDisplayFormat& format, const TVariant& value, const TLocale& locale, bool date1904,
+                     const TPalette& palette, TFullDisplay& display, std::string& utf8);

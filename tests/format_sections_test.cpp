@@ -2,6 +2,8 @@
 // colours, fills, paddings, fractional seconds and negative dates.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/CodePage.h"
 #include "styles/FullDisplay.h"
 #include "styles/XLSFormatStr.h"
@@ -178,4 +180,50 @@ TEST(FullDisplay, OtherValuesShowAsTheyAre)
     EXPECT_EQ(Shown("0.00", TVariant()), "");
     EXPECT_EQ(Shown("", TVariant::Double(2.5)), "2.5");
     EXPECT_EQ(Shown(std::string(300, '0').c_str(), TVariant::Double(2.5)), "2.5");
+}
+
+// A format made ready once shows what FullDisplayText shows; its UTF-8 form
+// takes only plain ASCII numbers (no fill, paddings or foreign characters)
+// past the UTF-16 text, and leaves the others to Text.
+TEST(FullDisplay, PreparedFormatAndUtf8Text)
+{
+    struct TUtf8Case {
+        TNumberFormat Format;
+        TVariant Value;
+        bool Plain;
+    };
+    const std::vector<TUtf8Case> cases = {
+        {{4, "#,##0.00"}, TVariant::Double(13436.42), true},
+        {{10, "0.00%"}, TVariant::Double(0.2551), true},
+        {{14, "m/d/yy"}, TVariant::Date(36535), true},
+        {{164, "[Red]0.0;(0.0)"}, TVariant::Double(-2), true},
+        {{164, "0 \"\xE2\x82\xAC\""}, TVariant::Double(5), false},          // 8-bit bytes beyond ASCII
+        {{164, "0 \x10", u"\u20AC"}, TVariant::Double(5), false},          // a foreign character
+        {{44, "_($* #,##0.00_);_($* (#,##0.00);_($* \"-\"??_);_(@_)"}, TVariant::Double(1), false},
+        {{164, "0*."}, TVariant::Double(7), false},
+        {{0, "General"}, TVariant::Double(std::numeric_limits<double>::infinity()), true},
+        {{164, "@"}, TVariant::String("text"), false},
+    };
+    for (const TUtf8Case& c : cases) {
+        const TFullDisplay expected = FullDisplayText(c.Format, c.Value, LocaleEnUS(), false, TPalette::Default());
+        const TFullDisplayFormat prepared(c.Format, LocaleEnUS());
+        TFullDisplay display;
+        FullDisplayText(prepared, c.Value, LocaleEnUS(), false, TPalette::Default(), display);
+        EXPECT_EQ(display.Text, expected.Text) << c.Format.Format;
+        EXPECT_EQ(display.Paddings.size(), expected.Paddings.size()) << c.Format.Format;
+        EXPECT_EQ(display.FillAt, expected.FillAt) << c.Format.Format;
+
+        std::string utf8 = "kept:";
+        const bool plain = FullDisplayUtf8(prepared, c.Value, LocaleEnUS(), false, TPalette::Default(), display, utf8);
+        EXPECT_EQ(plain, c.Plain) << c.Format.Format;
+        EXPECT_EQ(display.HasColor, expected.HasColor) << c.Format.Format;
+        EXPECT_EQ(display.Color, expected.Color) << c.Format.Format;
+        if (plain) {
+            EXPECT_EQ(utf8, "kept:" + WideToUtf8(expected.Text)) << c.Format.Format;
+            EXPECT_TRUE(display.Text.empty()) << c.Format.Format;
+        } else {
+            EXPECT_EQ(utf8, "kept:") << c.Format.Format;
+            EXPECT_EQ(display.Text, expected.Text) << c.Format.Format;
+        }
+    }
 }

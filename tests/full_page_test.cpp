@@ -40,15 +40,23 @@ std::string FileText(const std::string& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// The td element of a sheet position, from "<td" to "</td>".
+// The td element of a sheet position, from "<td" to "</td>": in the tr of
+// its row, a td stands in its data-c column, or in the one after the previous td's.
 std::string CellOf(const std::string& page, int row, int col)
 {
-    const std::string mark = "data-r=\"" + std::to_string(row) + "\" data-c=\"" + std::to_string(col) + "\"";
-    const size_t at = page.find(mark);
-    if (at == std::string::npos)
+    const size_t rowAt = page.find("<tr data-r=\"" + std::to_string(row) + "\"");
+    if (rowAt == std::string::npos)
         return {};
-    const size_t begin = page.rfind("<td", at);
-    return page.substr(begin, page.find("</td>", at) + 5 - begin);
+    const size_t rowEnd = page.find("</tr>", rowAt);
+    int current = -1;
+    for (size_t at = page.find("<td", rowAt); at < rowEnd; at = page.find("<td", at + 3)) {
+        const std::string tag = page.substr(at, page.find('>', at) - at);
+        const size_t named = tag.find(" data-c=\"");
+        current = named != std::string::npos ? std::stoi(tag.substr(named + 9)) : current + 1;
+        if (current == col)
+            return page.substr(at, page.find("</td>", at) + 5 - at);
+    }
+    return {};
 }
 
 TEST(FullPageLayout, DefaultSizesComeFromTheSheetRecords)
@@ -130,9 +138,9 @@ TEST(FullPageLayout, HiddenAndCollapsedRowsAndColumnsAreLeftOut)
     EXPECT_EQ(CellOf(page, 1, 0), "");
     EXPECT_EQ(CellOf(page, 0, 1), "");
     EXPECT_NE(CellOf(page, 0, 0).find(" n fc0\""), std::string::npos) << CellOf(page, 0, 0);
-    EXPECT_NE(page.find("<tr class=\"fr0\">"), std::string::npos);
+    EXPECT_NE(page.find("<tr data-r=\"0\" class=\"fr0\">"), std::string::npos);
     EXPECT_NE(page.find("tr.fr0>td{position:sticky;top:0px"), std::string::npos);
-    EXPECT_NE(page.find("<tr style=\"height:40px\">"), std::string::npos);
+    EXPECT_NE(page.find("<tr data-r=\"3\" style=\"height:40px\">"), std::string::npos);
     const std::string colgroup = page.substr(page.find("<colgroup>"), page.find("</colgroup>") - page.find("<colgroup>"));
     EXPECT_EQ(std::regex_replace(colgroup, std::regex("[^<]"), ""), "<<<<<"); // the group and four columns
 

@@ -59,7 +59,8 @@ TEST(FullPageExtras, LinksWithTooltipsAndPlacesInTheWorkbook)
     EXPECT_TRUE(Has(one, "<a href=\"#A1\">here</a>"));
     EXPECT_TRUE(Has(one, " id=\"A1\""));
     const std::string two = FullPageOf(*workbook.Sheets().Items(1), links);
-    EXPECT_TRUE(Has(two, "data-r=\"4\" data-c=\"1\" id=\"B5\""));
+    EXPECT_TRUE(Has(two, "<tr data-r=\"4\">"));
+    EXPECT_TRUE(Has(two, " data-c=\"1\" id=\"B5\""));
 }
 
 TEST(FullPageExtras, CommentsAreMarkedShownAndListed)
@@ -78,7 +79,7 @@ TEST(FullPageExtras, CommentsAreMarkedShownAndListed)
     auto file = OpenXlsBytes(book.FileBytes());
     TSheet& sheet = *file->Workbook().Sheets().Items(0);
     const std::string page = FullPageOf(sheet, {});
-    EXPECT_TRUE(Has(page, " qn\" data-r=\"0\" data-c=\"0\" tabindex=\"0\" id=\"A1\">a<span class=\"qn-box\" role=\"note\">"
+    EXPECT_TRUE(Has(page, " qn\" data-c=\"0\" tabindex=\"0\" id=\"A1\">a<span class=\"qn-box\" role=\"note\">"
                           "<b>Anna:</b> check &lt;this&gt;</span></td>"));
     EXPECT_TRUE(Has(page, ".qn:hover>.qn-box"));
     EXPECT_TRUE(Has(page, "<section class=\"qn-list\">"));

@@ -64,8 +64,7 @@ test('a date a spreadsheet fits in its column shows whole, inside its cell, wher
 
 // The box of the td at a sheet position, and of its text.
 async function positionFacts(row, col) {
-    return page.evaluate((r, c) => {
-        const td = document.querySelector(`td[data-r="${r}"][data-c="${c}"]`);
+    return page.evaluate((td) => {
         if (!td) return null;
         const range = document.createRange();
         range.selectNodeContents(td);
@@ -76,7 +75,7 @@ async function positionFacts(row, col) {
             borders: ['Top', 'Right', 'Bottom', 'Left'].map((s) => parseFloat(style[`border${s}Width`]) *
                 (style[`border${s}Style`] === 'none' ? 0 : 1)),
         };
-    }, row, col);
+    }, await h.cellAt(page, row, col));
 }
 
 test('fill alignment repeats the text across its column', async () => {

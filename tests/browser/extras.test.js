@@ -117,16 +117,16 @@ test('a picture loads and lies over the cells of its anchor', async () => {
     // The fixture anchors a picture from B2 to D5 (whole cells).
     const [file] = h.convert('pictures.xls', 'full-pictures');
     const page = await h.openPage(browser, file);
-    const facts = await page.evaluate(() => {
+    const facts = await page.evaluate((topLeft, bottomRight) => {
         const img = document.querySelector('img');
         const box = (e) => e.getBoundingClientRect();
         return {
             loaded: img.complete && img.naturalWidth > 0,
             img: box(img).toJSON(),
-            topLeft: box(document.querySelector('td[data-r="1"][data-c="1"]')).toJSON(),
-            bottomRight: box(document.querySelector('td[data-r="4"][data-c="3"]')).toJSON(),
+            topLeft: box(topLeft).toJSON(),
+            bottomRight: box(bottomRight).toJSON(),
         };
-    });
+    }, await h.cellAt(page, 1, 1), await h.cellAt(page, 4, 3));
     assert.ok(facts.loaded, 'the picture loaded');
     for (const [edge, want] of [['left', facts.topLeft.left], ['top', facts.topLeft.top],
         ['right', facts.bottomRight.right], ['bottom', facts.bottomRight.bottom]]) {

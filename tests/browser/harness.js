@@ -156,9 +156,24 @@ async function scrollSheet(page, dy) {
 }
 
 // An rgb()/rgba() colour as [r, g, b].
+// The td at a sheet position (an element handle whose value is null where
+// there is none): in the tr of its row (data-r), a td stands in its data-c
+// column, or in the one after the previous td's.
+async function cellAt(page, row, col) {
+    return page.evaluateHandle((r, c) => {
+        const tr = document.querySelector(`tr[data-r="${r}"]`);
+        let current = -1;
+        for (const td of tr ? tr.cells : []) {
+            current = td.dataset.c !== undefined ? Number(td.dataset.c) : current + 1;
+            if (current === c) return td;
+        }
+        return null;
+    }, row, col);
+}
+
 function rgb(css) {
     const m = /rgba?\((\d+),\s*(\d+),\s*(\d+)/.exec(css);
     return m ? [Number(m[1]), Number(m[2]), Number(m[3])] : null;
 }
 
-module.exports = { convert, launchBrowser, closeBrowser, openPage, screenshot, cellFacts, cellTextAt, scrollSheet, rgb };
+module.exports = { convert, launchBrowser, closeBrowser, openPage, screenshot, cellFacts, cellTextAt, scrollSheet, cellAt, rgb };

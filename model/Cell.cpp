@@ -11,6 +11,12 @@
 
 namespace {
 
+// The key of a row format and a column format in the store's combined formats.
+uint64_t FormatPair(int32_t rowXF, int32_t columnXF)
+{
+    return (static_cast<uint64_t>(static_cast<uint32_t>(rowXF)) << 32) | static_cast<uint32_t>(columnXF);
+}
+
 const char kSeparator[] = "\xFF\x00\xFF\x63";
 constexpr size_t kSeparatorSize = 4;
 
@@ -161,27 +167,24 @@ void TCell::InheritRowAndColumnStyle()
     const TColumn* column = sheet->Columns().FindColumn(Col());
     const int32_t r = row ? row->XFIndex() : d;
     const int32_t c = column ? column->XFIndex() : d;
-    if (r == d) {
-        AssignXFIndex(c);
+    TCells& cells = *static_cast<TCells*>(Owner());
+    bool combined = false;
+    const int32_t inherited = cells.InheritedFormat(r, c, combined);
+    if (!combined) {
+        AssignXFIndex(inherited);
         return;
     }
-    if (c == d) {
-        AssignXFIndex(r);
+    if (inherited >= 0) {
+        TVirtualXFTable& xfs = *StyleTables()->XFTable;
+        xfs.Release(XFIndex());
+        AssignXFIndex(inherited);
+        xfs.AddRef(inherited);
         return;
     }
 
-    // Both formatted: the row's value unless it is the default, then the
-    // column's. The outcome depends on the two records only, so it is
-    // worked out once per pair.
-    auto& combined = static_cast<TCells*>(Owner())->CombinedFormats();
-    const uint64_t pair = (static_cast<uint64_t>(static_cast<uint32_t>(r)) << 32) | static_cast<uint32_t>(c);
-    if (const auto known = combined.find(pair); known != combined.end()) {
-        TVirtualXFTable& xfs = *StyleTables()->XFTable;
-        xfs.Release(XFIndex());
-        AssignXFIndex(known->second);
-        xfs.AddRef(known->second);
-        return;
-    }
+    // Both formatted, a pair not met before: the row's value unless it is
+    // the default, then the column's. The outcome depends on the two records
+    // only, so it is worked out once per pair.
     Owner()->SetUpdating(true);
     const TXFRecord rx = row->XFRecord(), cx = column->XFRecord();
     const TFontRecord rf = row->FontRecord(), cf = column->FontRecord();
@@ -212,7 +215,7 @@ void TCell::InheritRowAndColumnStyle()
     SetFontColorIndex(pick(rf.ColorIndex, cf.ColorIndex, AutoForegroundColor));
     SetFontSize(pick(rf.Size, cf.Size, uint16_t{10}));
     Owner()->SetUpdating(false);
-    combined[pair] = XFIndex();
+    cells.CombinedFormats()[FormatPair(r, c)] = XFIndex();
 }
 
 void TCell::SetValue(const TVariant& value)
@@ -769,7 +772,8 @@ TCell* TCells::GetCell(int row, int col)
 
 int32_t TCells::InheritedFormat(int32_t rowXF, int32_t columnXF, bool& combined)
 {
-    // As TCell::InheritRowAndColumnStyle decides.
+    // A default row or column format gives way to the other; a pair of
+    // formats combines as TCell::InheritRowAndColumnStyle worked it out.
     const int32_t d = StyleTables()->XFTable->DefaultIndex();
     combined = false;
     if (rowXF == d)
@@ -778,8 +782,7 @@ int32_t TCells::InheritedFormat(int32_t rowXF, int32_t columnXF, bool& combined)
         return rowXF;
     combined = true;
     const auto& formats = CombinedFormats();
-    const uint64_t pair = (static_cast<uint64_t>(static_cast<uint32_t>(rowXF)) << 32) | static_cast<uint32_t>(columnXF);
-    const auto known = formats.find(pair);
+    const auto known = formats.find(FormatPair(rowXF, columnXF));
     return known == formats.end() ? -1 : known->second;
 }
 
